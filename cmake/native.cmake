@@ -1,0 +1,30 @@
+# Native build: the portable core and its tests, under AddressSanitizer and UndefinedBehaviorSanitizer.
+option(LUMORA_SANITIZE "Build the native tier with ASan and UBSan" ON)
+if(LUMORA_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+find_package(Iconv REQUIRED)
+
+lumora_core_library(lumora_core)
+target_link_libraries(lumora_core PUBLIC Iconv::Iconv)
+
+enable_testing()
+lumora_add_gtest()
+file(GLOB LUMORA_NATIVE_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/native/*.cpp)
+add_executable(lumora_native_tests ${LUMORA_NATIVE_TESTS})
+target_link_libraries(lumora_native_tests PRIVATE lumora_core gtest gmock gtest_main)
+lumora_warnings(lumora_native_tests)
+add_test(NAME native COMMAND lumora_native_tests)
+
+# Benchmarks: one program per file of bench/native, built when Google Benchmark is installed.
+find_package(benchmark QUIET)
+if(benchmark_FOUND)
+  file(GLOB LUMORA_NATIVE_BENCH CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/native/*.cpp)
+  foreach(f ${LUMORA_NATIVE_BENCH})
+    get_filename_component(n ${f} NAME_WE)
+    add_executable(${n} ${f})
+    target_link_libraries(${n} PRIVATE lumora_core benchmark::benchmark)
+    lumora_warnings(${n})
+  endforeach()
+endif()

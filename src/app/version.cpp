@@ -1,0 +1,3 @@
+#include "app/version.h"
+
+const char kProgramTitle[] = "Lumora V2.0";

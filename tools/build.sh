@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds the given targets: native (core + tests, sanitized), x86_64 and i686 (Lumora.exe + windows tests).
+# Usage: tools/build.sh [native] [x86_64] [i686]   (no argument: all three)
+set -euo pipefail
+source "$(dirname "$0")/lib/common.sh"
+targets=("$@")
+((${#targets[@]})) || targets=(native x86_64 i686)
+jobs=${LUMORA_JOBS:-$(nproc)}
+for t in "${targets[@]}"; do
+  dir=$LUMORA_BUILD/$t
+  args=(-S "$LUMORA_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+  case $t in
+    native) ;;
+    x86_64|i686)
+      args+=(-DCMAKE_TOOLCHAIN_FILE="$LUMORA_ROOT/cmake/mingw-$t.cmake"
+             -DLUMORA_SITE_HOST="$LUMORA_SITE_ADDRESS" -DLUMORA_VIDEO_HOST="$LUMORA_SITE_ADDRESS") ;;
+    *) lumora_die "unknown target $t" ;;
+  esac
+  lumora_say "build $t"
+  mkdir -p "$LUMORA_BUILD"
+  cmake "${args[@]}" >"$LUMORA_BUILD/cmake-$t.log" 2>&1 || { cat "$LUMORA_BUILD/cmake-$t.log"; exit 1; }
+  cmake --build "$dir" -j"$jobs"
+done

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Sets up what is missing, builds every target (native, x86_64, i686) and runs every test tier:
+#   native   GoogleTest on the portable core, under ASan and UBSan
+#   site     the bundled site's own tests
+#   windows  GoogleTest under wine64 (code pages, WinINet against the bundled site, clipboard, GDI)
+#   e2e      the program under Xvfb, driven by real input
+# Ends with a summary; exits non-zero when a tier fails. LUMORA_TIERS="native windows" picks tiers.
+set -uo pipefail
+source "$(dirname "$0")/lib/common.sh"
+source "$LUMORA_ROOT/tools/lib/wine.sh"
+
+"$LUMORA_ROOT/tools/setup.sh" || lumora_die "setup failed"
+"$LUMORA_ROOT/tools/build.sh" native x86_64 i686 || lumora_die "build failed"
+
+tiers=${LUMORA_TIERS:-native site windows e2e}
+out=$LUMORA_BUILD/test-output
+mkdir -p "$out"
+declare -A result
+
+run_tier() {
+  local name=$1
+  shift
+  case " $tiers " in *" $name "*) ;; *) return 0 ;; esac
+  lumora_say "tier $name"
+  if "$@"; then result[$name]=passed; else result[$name]=FAILED; fi
+}
+
+tier_native() { "$LUMORA_BUILD/native/lumora_native_tests" --gtest_brief=1; }
+
+tier_site() { python3 -m unittest discover -s "$LUMORA_ROOT/tools/site" -p 'test_*.py'; }
+
+tier_windows() {
+  lumora_display_up
+  lumora_wine_prefix
+  "$LUMORA_ROOT/tests/windows/run.sh" "$LUMORA_BUILD/x86_64" "$out/windows"
+}
+
+tier_e2e() {
+  lumora_display_up
+  lumora_wine_prefix
+  "$LUMORA_ROOT/tests/e2e/run.sh" "$LUMORA_BUILD/x86_64" "$out/e2e"
+}
+
+run_tier native tier_native
+run_tier site tier_site
+run_tier windows tier_windows
+run_tier e2e tier_e2e
+lumora_display_down
+
+echo
+lumora_say "summary"
+status=0
+for t in native site windows e2e; do
+  [ -n "${result[$t]:-}" ] || continue
+  printf '  %-8s %s\n' "$t" "${result[$t]}"
+  [ "${result[$t]}" = passed ] || status=1
+done
+echo "  builds   native, x86_64, i686 built"
+echo "  output   $out"
+exit $status
