@@ -1,6 +1,7 @@
 #pragma once
-// What the runs and the output actions need of the main window. The Windows program implements it on the
-// real controls (every operation callable from any thread); tests implement it on plain vectors.
+// What the runs and the output actions need of the main window and the desktop around it. The Windows
+// program implements it on the real controls, clipboard and files (every operation callable from any
+// thread); tests implement it on plain vectors and a temporary folder.
 #include <string>
 
 #include "resolve/video_row.h"
@@ -37,4 +38,31 @@ class ResultWindow {
   virtual void PumpMessages() = 0;
   // The default system beep (MessageBeep with MB_OK).
   virtual void Beep() = 0;
+  // Blocks the calling thread (the 300 ms and 800 ms pauses of the user-interface thread).
+  virtual void Sleep(int milliseconds) = 0;
+
+  // Clipboard text in the program's GBK; empty when there is no text. Setting replaces what was there and
+  // gives false when the clipboard could not be opened.
+  virtual std::string ClipboardText() = 0;
+  virtual bool SetClipboardText(const std::string& text) = 0;
+
+  // Files, named by GBK paths. WriteNewFile creates or truncates and writes with no sharing (false on any
+  // failure); ReadWholeFile gives false when the file cannot be opened.
+  virtual bool WriteNewFile(const std::string& path, const std::string& bytes) = 0;
+  virtual bool ReadWholeFile(const std::string& path, std::string& bytes) = 0;
+  virtual bool FileExists(const std::string& path) = 0;
+  virtual void DeleteFileAt(const std::string& path) = 0;
+  // The directory of the program file, without a trailing separator ("run directory").
+  virtual std::string RunDirectory() = 0;
+
+  // The current local date and time.
+  struct LocalTime {
+    int year, month, day, hour, minute, second;
+  };
+  virtual LocalTime Now() = 0;
+
+  // An information message box with an OK button ("提示"-style), modal; returns when it is closed.
+  virtual void ShowInfoBox(const std::string& text, const std::string& title) = 0;
+  // Ends the process at once, whatever runs are going.
+  virtual void EndProgram() = 0;
 };
