@@ -1,0 +1,52 @@
+#include "web/cookies.h"
+
+#include "web/gbk_text.h"
+
+std::string MergeCookies(std::string& cookies, std::string& newCookies) {
+  cookies = RemoveSpaces(cookies);
+  newCookies = RemoveSpaces(newCookies);
+  const std::vector<std::string> old = SplitText(cookies, ";");
+  std::vector<std::string> merged = SplitText(newCookies, ";");
+  // Old items appended here take part in the later name tests too, so duplicate old names keep the first.
+  for (const std::string& item : old) {
+    if (!HasCookieName(merged, CookieName(item))) merged.push_back(item);
+  }
+  std::string joined;
+  for (const std::string& item : merged) {
+    if (RightText(item, 8) == "=deleted") continue;
+    joined += item + "; ";
+  }
+  joined = LeftText(joined, static_cast<int>(joined.size()) - 2);
+  cookies = JoinDistinct(joined, "; ");
+  return cookies;
+}
+
+std::string CookieName(const std::string& item) {
+  const int equals = FindInText(item, "=");
+  return TrimText(equals == -1 ? item : LeftText(item, equals - 1));
+}
+
+bool HasCookieName(const std::vector<std::string>& list, const std::string& name) {
+  for (const std::string& item : list) {
+    if (CookieName(item) == name) return true;
+  }
+  return false;
+}
+
+std::string JoinDistinct(const std::string& text, const std::string& separator) {
+  std::vector<std::string> seen;
+  std::string out;
+  for (const std::string& piece : SplitText(text, separator)) {
+    if (IndexOfText(seen, piece) != -1) continue;
+    seen.push_back(piece);
+    out += piece + separator;
+  }
+  return LeftText(out, static_cast<int>(out.size()) - static_cast<int>(separator.size()));
+}
+
+int IndexOfText(const std::vector<std::string>& list, const std::string& text) {
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (list[i] == text) return static_cast<int>(i) + 1;
+  }
+  return -1;
+}
