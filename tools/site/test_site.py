@@ -1,0 +1,439 @@
+#!/usr/bin/env python3
+"""Checks the local site server as the program reads it: the reply fragments it cuts out,
+the page lines its patterns pick ids from, the request log and every fault switch."""
+
+import http.client
+import json
+import os
+import re
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SERVER = os.path.join(HERE, "server.py")
+FILE_INFO = "/api/client/get-video-file-info?json=true&videoId="
+SLOW_MS = 300
+
+# The fragments and patterns the program applies to what the site sends.
+QUALITY = re.compile(r'QualityLevelName":"(.{2,5})","videoUrl":"(http.+?)","fileSize":(.+?),"', re.I | re.M)
+PLAYLIST_ID = re.compile(r'data-index=".+" data-id=(.+\d)', re.I | re.M)
+FANCLUB_ID = re.compile(r'title=".+" href="/video/(.{3,8})"><', re.I | re.M)
+
+with open(os.path.join(HERE, "catalogue.json"), encoding="utf-8") as _f:
+    CATALOGUE = json.load(_f)
+
+
+def between(text, start, end):
+    """First start marker (case ignored), then the first end marker after it; '' when absent."""
+    low = text.lower()
+    i = low.find(start.lower())
+    if i < 0:
+        return ""
+    i += len(start)
+    j = low.find(end.lower(), i)
+    return text[i:j] if j >= 0 else ""
+
+
+def size_text(value):
+    m = re.match(r"\s*([+-]?\d+)", value)
+    n = int(m.group(1)) if m else 0
+    n = (n + 2**31) % 2**32 - 2**31
+    mb = n / 1048576.0
+    k, f = divmod(abs(mb) * 10 + 1e-12, 1)
+    rounded = (k + (1 if f >= 0.5 else 0)) / 10 * (1 if mb >= 0 else -1)
+    return "%.13gMB" % rounded
+
+
+def start_server(*args):
+    # stderr is inherited so a server-side traceback shows up in the test output.
+    proc = subprocess.Popen([sys.executable, SERVER, *args], stdout=subprocess.PIPE, text=True)
+    first = proc.stdout.readline()
+    if not first.startswith("PORT="):
+        proc.kill()
+        proc.wait()
+        raise RuntimeError("server did not start: %r" % first)
+    return proc, int(first[5:])
+
+
+def stop_server(proc, sig=signal.SIGTERM):
+    proc.send_signal(sig)
+    try:
+        return proc.wait(5)
+    finally:
+        proc.stdout.close()
+
+
+class Site:
+    """Client helpers bound to one running server."""
+
+    def __init__(self, port):
+        self.port = port
+        self.host = "127.0.0.1:%d" % port
+
+    def fetch(self, path, method="GET", body=None, headers=None):
+        conn = http.client.HTTPConnection("127.0.0.1", self.port, timeout=10)
+        try:
+            conn.request(method, path, body=body, headers=headers or {})
+            response = conn.getresponse()
+            return response, response.read()
+        finally:
+            conn.close()
+
+    def raw(self, request):
+        """Send raw bytes; return (header block, body bytes up to the close or Content-Length)."""
+        with socket.create_connection(("127.0.0.1", self.port), timeout=10) as s:
+            s.sendall(request)
+            data = b""
+            while b"\r\n\r\n" not in data:
+                chunk = s.recv(65536)
+                if not chunk:
+                    return data, b""
+                data += chunk
+            head, body = data.split(b"\r\n\r\n", 1)
+            m = re.search(rb"\r\nContent-Length: (\d+)", head)
+            want = int(m.group(1)) if m else None
+            while want is None or len(body) < want:
+                chunk = s.recv(65536)
+                if not chunk:
+                    break
+                body += chunk
+            return head, body
+
+    def file_info(self, vid):
+        response, body = self.fetch(FILE_INFO + vid)
+        return response, body.decode("utf-8")
+
+    def log(self, since=0):
+        _, body = self.fetch("/__log?since=%d" % since)
+        return [json.loads(line) for line in body.decode("ascii").splitlines()]
+
+
+class SiteTestCase(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory()
+        cls.log_path = os.path.join(cls.tmp.name, "requests.jsonl")
+        cls.proc, port = start_server("--log", cls.log_path, "--slow-ms", str(SLOW_MS))
+        cls.site = Site(port)
+
+    @classmethod
+    def tearDownClass(cls):
+        stop_server(cls.proc)
+        cls.tmp.cleanup()
+
+
+class FileInfoTest(SiteTestCase):
+    def test_three_level_video_reads_as_the_program_reads_it(self):
+        response, text = self.site.file_info("1000001")
+        self.assertEqual(response.status, 200)
+        self.assertEqual(response.getheader("Content-Type"), "application/json; charset=utf-8")
+        self.assertEqual(int(response.getheader("Content-Length")), len(text.encode("utf-8")))
+        json.loads(text)
+        self.assertEqual(between(text, 'title":"', '","'), "晴天的约定")
+        rows = QUALITY.findall(text)
+        self.assertEqual([r[0] for r in rows], ["普清", "高清", "超清"])
+        self.assertEqual([size_text(r[2]) for r in rows], ["5MB", "11.8MB", "55MB"])
+        for _, url, _ in rows:
+            self.assertTrue(url.startswith("http://%s/media/1000001/" % self.site.host), url)
+
+    def test_every_catalogued_video_fits_the_markers_and_pattern(self):
+        faults = CATALOGUE["faults"]
+        for video in CATALOGUE["videos"]:
+            if video["id"] in faults:
+                continue
+            with self.subTest(id=video["id"]):
+                _, text = self.site.file_info(video["id"])
+                title = video.get("subTitle", video["title"])
+                if video.get("escapeSlashes"):
+                    title = title.replace("/", "\\/")
+                self.assertEqual(between(text, 'title":"', '","'), title)
+                rows = QUALITY.findall(text)
+                self.assertEqual([r[0] for r in rows], [lv["name"] for lv in video["levels"]])
+                for row, level in zip(rows, video["levels"]):
+                    self.assertEqual(row[2], json.dumps(level["size"], ensure_ascii=False))
+
+    def test_edge_replies_give_the_documented_size_texts(self):
+        cases = [("1000016", ["0MB", "0MB"]), ("1000017", ["0MB", "55MB"]), ("1000014", ["1MB"])]
+        for vid, sizes in cases:
+            with self.subTest(id=vid):
+                _, text = self.site.file_info(vid)
+                self.assertEqual([size_text(r[2]) for r in QUALITY.findall(text)], sizes)
+        _, text = self.site.file_info("1000019")
+        self.assertGreater(max(int(r[2]) for r in QUALITY.findall(text)), 2**31)
+
+    def test_synthetic_ids_have_two_to_five_levels(self):
+        counts = set()
+        for vid in ("2000001", "2000002", "2000003", "2000004", "2999999"):
+            _, text = self.site.file_info(vid)
+            self.assertTrue(between(text, 'title":"', '","'))
+            counts.add(len(QUALITY.findall(text)))
+        self.assertEqual(counts, {2, 3, 4, 5})
+
+    def test_unknown_ids_give_valid_json_without_a_title(self):
+        for vid in ("9999999", "", "%221000001", "abc", "3000000", "02000001", "1000001%20%20"):
+            with self.subTest(id=vid):
+                response, text = self.site.file_info(vid)
+                self.assertEqual(response.status, 200)
+                json.loads(text)
+                self.assertEqual(between(text, 'title":"', '","'), "")
+
+    def test_video_urls_follow_the_host_header(self):
+        _, body = self.site.fetch(FILE_INFO + "1000002", headers={"Host": "example.test:8080"})
+        urls = [r[1] for r in QUALITY.findall(body.decode("utf-8"))]
+        self.assertTrue(urls and all(u.startswith("http://example.test:8080/") for u in urls), urls)
+        _, body = self.site.fetch(FILE_INFO + "1000002", headers={"Host": "bad host\"<>"})
+        self.assertIn("http://%s/" % self.site.host, body.decode("utf-8"))
+
+
+class PagesTest(SiteTestCase):
+    def page(self, path, status=200):
+        response, body = self.site.fetch(path)
+        self.assertEqual(response.status, status, path)
+        self.assertEqual(response.getheader("Content-Type"), "text/html; charset=utf-8")
+        self.assertIn(b"utf-8", body[:500])
+        return body.decode("utf-8")
+
+    def resolves(self, vid):
+        return between(self.site.file_info(vid)[1], 'title":"', '","') != ""
+
+    def test_playlists_list_their_ids_one_per_line(self):
+        playlists = CATALOGUE["playlists"]
+        for number in ("12", "1", "200", "3"):
+            with self.subTest(playlist=number):
+                ids = PLAYLIST_ID.findall(self.page("/playlist/" + number))
+                entry = playlists[number]
+                expected = entry.get("videos") or [str(n) for n in range(entry["range"][0], entry["range"][1] + 1)]
+                self.assertEqual(ids, expected)
+        self.assertTrue(all(self.resolves(vid) for vid in PLAYLIST_ID.findall(self.page("/playlist/200"))))
+        self.assertEqual([self.resolves(v) for v in ("1000002", "9999999", "1000003")], [True, False, True])
+
+    def test_playlist_layouts_for_the_pattern_edge_cases(self):
+        self.assertEqual(PLAYLIST_ID.findall(self.page("/playlist/21")), ["1000002", "1000004"])
+        self.assertEqual(PLAYLIST_ID.findall(self.page("/playlist/22")), ['"1000001', '"1000002'])
+
+    def test_unknown_playlist_is_a_404_without_items(self):
+        self.assertEqual(PLAYLIST_ID.findall(self.page("/playlist/999", 404)), [])
+
+    def test_artist_lists_with_page_count_and_numbered_pages(self):
+        artists = CATALOGUE["artists"]
+        for start in ("/fanclub/mv-all/101/", "/fanclub/mv-all/101/toNew", "/fanclub/mv-all/102/index"):
+            with self.subTest(start=start):
+                artist = artists[start.split("/")[3]]
+                count = between(self.page(start), "共", "页")
+                self.assertEqual(count, str(len(artist["pages"])))
+                prefix = start[:start.rfind("/") + 1]
+                for k, expected in enumerate(artist["pages"], 1):
+                    ids = FANCLUB_ID.findall(self.page("%stoNew/%d" % (prefix, k)))
+                    self.assertEqual(ids, expected)
+                    self.assertTrue(all(self.resolves(v) for v in ids))
+
+    def test_artist_edge_cases(self):
+        self.assertEqual(between(self.page("/fanclub/mv-all/103/"), "共", "页"), "")
+        self.assertEqual(FANCLUB_ID.findall(self.page("/fanclub/mv-all/104/toNew/2")), [])
+        # Without a trailing slash the artist id is the dropped last segment.
+        self.assertEqual(between(self.page("/fanclub/mv-all/101"), "共", "页"), "3")
+        self.page("/fanclub/mv-all/toNew/1", 404)
+        self.page("/fanclub/mv-all/101/toNew/4", 404)
+        self.page("/fanclub/mv-all/999/", 404)
+
+    def test_video_pages_and_batch_list(self):
+        self.assertIn("晴天的约定", self.page("/video/1000001"))
+        self.page("/video/9999999", 404)
+        response, body = self.site.fetch("/batch.txt?ids=1000001,2000200")
+        expected = "http://{0}/video/1000001\r\nhttp://{0}/video/2000200\r\n".format(self.site.host)
+        self.assertEqual(body.decode(), expected)
+
+
+class EchoAndLogTest(SiteTestCase):
+    def test_echo_returns_method_headers_and_body(self):
+        body = "a=1&名=值".encode("gbk")
+        for method in ("POST", "GET", "PUT"):
+            with self.subTest(method=method):
+                response, data = self.site.fetch("/echo/x?q=1", method, body, {"X-Test": "yes"})
+                echo = json.loads(data)
+                self.assertEqual((echo["method"], echo["path"]), (method, "/echo/x?q=1"))
+                self.assertIn("X-Test: yes", echo["headers"])
+                self.assertEqual(echo["body"].encode("latin-1"), body)
+
+    def test_raw_echo_and_log_keep_header_lines_exactly(self):
+        request = (b"POST /echo/raw?a=%20b HTTP/1.1\r\nHost: 127.0.0.1\r\nreferer:  http://x/y \r\n"
+                   b"Accept: */*\r\nContent-Length: 5\r\n\r\nhello")
+        self.site.fetch("/__log/clear")
+        head, body = self.site.raw(request)
+        self.assertEqual(body, request)
+        entries = self.site.log()
+        self.assertEqual(len(entries), 1)
+        entry = entries[0]
+        self.assertEqual((entry["method"], entry["path"], entry["body"]), ("POST", "/echo/raw?a=%20b", "hello"))
+        self.assertEqual(entry["headers"], ["Host: 127.0.0.1", "referer:  http://x/y ", "Accept: */*",
+                                            "Content-Length: 5"])
+        with open(self.log_path, encoding="ascii") as f:
+            self.assertEqual([json.loads(line) for line in f], entries)
+
+    def test_log_skips_itself_clears_and_pages_with_since(self):
+        self.site.fetch("/__log/clear")
+        self.site.fetch("/playlist/1")
+        self.site.fetch("/__log")
+        self.site.fetch(FILE_INFO + "1000001")
+        entries = self.site.log()
+        self.assertEqual([e["path"] for e in entries], ["/playlist/1", FILE_INFO + "1000001"])
+        self.assertEqual([e["path"] for e in self.site.log(since=1)], [FILE_INFO + "1000001"])
+        self.site.fetch("/__log/clear")
+        self.assertEqual(self.site.log(), [])
+        self.assertEqual(os.path.getsize(self.log_path), 0)
+
+
+class FaultTest(SiteTestCase):
+    def timed(self, path):
+        started = time.monotonic()
+        response, body = self.site.fetch(path)
+        return response, body, time.monotonic() - started
+
+    def test_slow_replies(self):
+        for path, at_least in (("/fault/slow?ms=250", 0.25), (FILE_INFO + "9000001", SLOW_MS / 1000.0),
+                               ("/playlist/1?delay_ms=250", 0.25)):
+            with self.subTest(path=path):
+                response, body, took = self.timed(path)
+                self.assertEqual(response.status, 200)
+                self.assertGreaterEqual(took, at_least)
+        self.assertEqual(between(self.site.file_info("9000001")[1], 'title":"', '","'), "慢速响应测试")
+
+    def test_connection_closed_mid_body(self):
+        for path, marker in (("/fault/drop", b"0123"), (FILE_INFO + "9000002", "中途断开测试".encode())):
+            with self.subTest(path=path):
+                head, body = self.site.raw(b"GET %s HTTP/1.1\r\nHost: x\r\n\r\n" % path.encode())
+                length = int(re.search(rb"Content-Length: (\d+)", head).group(1))
+                self.assertLess(len(body), length)
+                self.assertIn(marker, body)
+
+    def test_error_pages(self):
+        for path, status in (("/fault/404", 404), ("/fault/500", 500), (FILE_INFO + "9000404", 404),
+                             (FILE_INFO + "9000500", 500), ("/no/such/page", 404)):
+            with self.subTest(path=path):
+                response, body = self.site.fetch(path)
+                self.assertEqual(response.status, status)
+                self.assertNotIn(b'title":"', body)
+
+    def test_huge_body(self):
+        response, body = self.site.fetch("/fault/huge-body")
+        self.assertEqual(len(body), 12 * 1024 * 1024)
+        self.assertEqual(int(response.getheader("Content-Length")), len(body))
+        _, text = self.site.file_info("9000012")
+        self.assertGreaterEqual(len(text), 12 * 1024 * 1024 - 1024)
+        self.assertEqual(len(QUALITY.findall(text)), 2)
+
+    def test_huge_headers(self):
+        for path in ("/fault/huge-headers", FILE_INFO + "9000005"):
+            with self.subTest(path=path):
+                head, body = self.site.raw(b"GET %s HTTP/1.1\r\nHost: h:1\r\n\r\n" % path.encode())
+                self.assertGreater(len(head), 5000)
+                self.assertGreaterEqual(head.count(b"\r\nSet-Cookie: "), 50)
+                self.assertIn(b"\r\nLocation: http://h:1/fault/redirect-target", head)
+                self.assertTrue(body)
+
+    def test_redirects(self):
+        response, _ = self.site.fetch("/fault/redirect")
+        self.assertEqual(response.status, 302)
+        self.assertEqual(response.getheader("Location"), "http://%s/fault/redirect-target" % self.site.host)
+        _, body = self.site.fetch("/fault/redirect-target")
+        self.assertIn(b"redirect target reached", body)
+        response, _ = self.site.fetch("/fault/redirect?to=/playlist/1")
+        self.assertEqual(response.getheader("Location"), "http://%s/playlist/1" % self.site.host)
+        self.assertEqual(self.site.fetch("/fault/redirect?to=//elsewhere.test/")[0].status, 400)
+        response, _ = self.site.fetch(FILE_INFO + "9000302")
+        self.assertEqual(response.status, 302)
+        self.assertEqual(response.getheader("Location"), "http://%s%s1000001" % (self.site.host, FILE_INFO))
+
+    def test_cookie_and_location_lines(self):
+        cases = [("/fault/cookies", "Set-Cookie", ["a=1; path=/fault/cookies", "b=2; path=/fault/cookies"]),
+                 ("/fault/cookies?path=/echo", "Set-Cookie", ["a=1; path=/echo", "b=2; path=/echo"]),
+                 ("/fault/cookie-bare", "Set-Cookie", ["c=3"]),
+                 (FILE_INFO + "9000777", "Set-Cookie", ["a=1; path=/fault/cookies", "b=2; path=/fault/cookies"]),
+                 ("/fault/locations", "Location", ["http://%s/first" % self.site.host,
+                                                   "http://%s/second" % self.site.host])]
+        for path, name, values in cases:
+            with self.subTest(path=path):
+                response, _ = self.site.fetch(path)
+                self.assertEqual(response.msg.get_all(name), values)
+        self.assertEqual(self.site.fetch("/fault/cookies?path=/x%0d%0aEvil:1")[0].status, 400)
+
+    def test_charset_pages(self):
+        # kind -> (body encoding, "utf-8" in the first 500 body bytes, "utf-8" anywhere in the headers)
+        cases = {"gbk": ("gbk", False, False), "header-only": ("utf-8", False, True),
+                 "upper-only": ("utf-8", False, False), "meta": ("utf-8", True, False),
+                 "late": ("utf-8", False, False), "late-header": ("utf-8", False, True)}
+        for kind, (encoding, in_body, in_headers) in cases.items():
+            with self.subTest(kind=kind):
+                response, body = self.site.fetch("/charset/" + kind)
+                self.assertIn("中文页面：共2页", body.decode(encoding))
+                self.assertEqual(b"utf-8" in body[:500], in_body)
+                headers = str(response.msg).lower()
+                self.assertEqual("utf-8" in headers, in_headers)
+                if kind == "gbk":
+                    self.assertNotIn(b"utf-8", body.lower())
+                if kind.startswith("late"):
+                    self.assertGreater(body.find(b"utf-8"), 600)
+        response, body = self.site.fetch(FILE_INFO + "9000936")
+        self.assertNotIn("utf-8", str(response.msg).lower())
+        self.assertEqual(between(body.decode("gbk"), 'title":"', '","'), "国标编码测试")
+
+
+class RobustnessTest(SiteTestCase):
+    def test_slow_reply_does_not_block_others(self):
+        done = []
+        slow = threading.Thread(target=lambda: done.append(self.site.fetch("/fault/slow?ms=800")[0].status))
+        slow.start()
+        time.sleep(0.05)
+        response, _ = self.site.fetch("/playlist/1")
+        self.assertEqual((response.status, done), (200, []))
+        slow.join()
+        self.assertEqual(done, [200])
+
+    def test_bad_requests_are_answered_and_the_server_stays_up(self):
+        self.site.fetch("/__log/clear")
+        head, _ = self.site.raw(b"GET " + FILE_INFO.encode() + b"1000001  HTTP/1.1\r\nHost: x\r\n\r\n")
+        self.assertTrue(head.startswith(b"HTTP/1.1 200"))
+        self.assertEqual(self.site.log()[0]["path"], FILE_INFO + "1000001 ")
+        for junk in (b"\x00\xff garbage\r\n\r\n", b"POST /echo HTTP/1.1\r\nContent-Length: zz\r\n\r\n",
+                     b"GET /echo HTTP/1.1\r\n" + b"X: y\r\n" * 200 + b"\r\n"):
+            head, _ = self.site.raw(junk)
+            self.assertTrue(head.startswith(b"HTTP/1.1 4"), head[:40])
+        self.assertEqual(self.site.fetch("/playlist/1")[0].status, 200)
+
+    def test_keep_alive_serves_several_requests_on_one_connection(self):
+        conn = http.client.HTTPConnection("127.0.0.1", self.site.port, timeout=10)
+        try:
+            for path in ("/playlist/1", "/fault/404", FILE_INFO + "1000001", "/fault/cookies"):
+                conn.request("GET", path)
+                conn.getresponse().read()
+            self.assertIsNotNone(conn.sock)
+        finally:
+            conn.close()
+
+
+class LifecycleTest(unittest.TestCase):
+    def test_port_file_global_delay_and_clean_stop(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            port_file = os.path.join(tmp, "port")
+            proc, port = start_server("--port-file", port_file, "--delay-ms", "200")
+            try:
+                with open(port_file) as f:
+                    self.assertEqual(f.read(), "%d\n" % port)
+                site = Site(port)
+                started = time.monotonic()
+                self.assertEqual(site.fetch("/playlist/1")[0].status, 200)
+                self.assertGreaterEqual(time.monotonic() - started, 0.2)
+                self.assertEqual(len(site.log()), 1)
+            finally:
+                code = stop_server(proc, signal.SIGINT)
+            self.assertEqual(code, 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
