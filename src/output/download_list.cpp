@@ -1,0 +1,58 @@
+#include "output/download_list.h"
+
+#include <cstdio>
+#include <mutex>
+
+namespace {
+
+const char kEnding[] = ".downlist";
+constexpr int kMaxNameTries = 10000;
+
+// The menu and a run's auto-export can export at the same moment; choosing a free name and creating the file
+// happen as one step so that neither takes the other's name.
+std::mutex exportMutex;
+
+}  // namespace
+
+std::string DateTimeText(const ResultWindow::LocalTime& time) {
+  char text[128];
+  // 年 月 日, then 时 分 秒
+  int length = std::snprintf(text, sizeof text, "%d\xC4\xEA%d\xD4\xC2%d\xC8\xD5", time.year, time.month, time.day);
+  const size_t rest = sizeof text - static_cast<size_t>(length);
+  if (time.second != 0) {
+    std::snprintf(text + length, rest, "%d\xCA\xB1%d\xB7\xD6%d\xC3\xEB", time.hour, time.minute, time.second);
+  } else if (time.minute != 0) {
+    std::snprintf(text + length, rest, "%d\xCA\xB1%d\xB7\xD6", time.hour, time.minute);
+  } else if (time.hour != 0) {
+    std::snprintf(text + length, rest, "%d\xCA\xB1", time.hour);
+  }
+  return text;
+}
+
+std::string DownloadListText(ResultWindow& window) {
+  std::string text;
+  const int count = window.RowCount();
+  for (int row = 0; row < count; ++row) {
+    text += "filename=" + window.Cell(row, kQualityColumn) + "-" + window.Cell(row, kTitleColumn) +
+            "&fileurl=" + window.Cell(row, kUrlColumn) + "\r\n";
+    window.PumpMessages();
+  }
+  return text;
+}
+
+void ExportDownloadList(ResultWindow& window) {
+  // A single row is not worth a list.
+  if (window.RowCount() < 2) return;
+  const std::string text = DownloadListText(window);
+  const std::string stem = DateTimeText(window.Now());
+  bool written = false;
+  {
+    std::lock_guard<std::mutex> lock(exportMutex);
+    std::string name = stem + kEnding;
+    for (int n = 2; window.FileExists(name) && n <= kMaxNameTries; ++n) {
+      name = stem + " (" + std::to_string(n) + ")" + kEnding;
+    }
+    written = !window.FileExists(name) && window.WriteNewFile(name, text);
+  }
+  window.ShowStatus(written ? kExportDoneText : kExportFailedText);
+}

@@ -1,0 +1,83 @@
+#include "resolve/clipboard_import.h"
+
+#include <atomic>
+#include <cstdio>
+#include <random>
+
+#include "output/download_list.h"
+#include "resolve/page_fetcher.h"
+#include "resolve/result_window.h"
+#include "resolve/service_address.h"
+#include "resolve/status_texts.h"
+#include "resolve/video_id.h"
+#include "resolve/video_info.h"
+#include "web/gbk_text.h"
+
+namespace {
+
+constexpr char kCtrlZ = 26;
+
+// A name no other run of this or another Lumora uses at the same time: two clipboard runs sharing one file
+// would overwrite and delete each other's list.
+std::string NewTemporaryPath(ResultWindow& window) {
+  static std::atomic<unsigned> runNumber{0};
+  static std::random_device entropy;
+  const std::string directory = window.RunDirectory();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char name[64];
+    std::snprintf(name, sizeof name, "\\temp-%08x-%u.dat", static_cast<unsigned>(entropy()), ++runNumber);
+    const std::string path = directory + name;
+    if (!window.FileExists(path)) return path;
+  }
+  return directory + "\\temp.dat";
+}
+
+}  // namespace
+
+std::string NextBatchLine(const std::string& text, size_t& offset) {
+  if (offset >= text.size()) return std::string();
+  const size_t end = text.find_first_of(std::string("\n") + kCtrlZ, offset);
+  if (end == std::string::npos) {
+    std::string line = text.substr(offset);
+    offset = text.size();
+    return line;
+  }
+  std::string line = text.substr(offset, end - offset);
+  if (text[end] == kCtrlZ) {
+    offset = text.size();
+    return line;
+  }
+  offset = end + 1;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
+void ImportFromClipboard(ResultWindow& window, PageFetcher& fetcher, RunState& state, const RunSettings& settings) {
+  const std::string text = window.ClipboardText();
+  if (FindInText(text, VideoPageMarker(settings)) == -1) {
+    window.ShowStatus(kPageAddressInvalidText);
+    return;
+  }
+  const std::string path = NewTemporaryPath(window);
+  if (!window.WriteNewFile(path, text)) {
+    window.ShowInfoBox(kNoWriteAccessText, kNoticeTitle);
+    window.EndProgram();
+    return;
+  }
+  state.batchMode = 1;
+  std::string list;
+  if (!window.ReadWholeFile(path, list)) list.clear();  // unreadable: the first line is empty, nothing runs
+  size_t offset = 0;
+  for (;;) {
+    window.ShowStatus(kBatchProgressText);
+    const std::string line = NextBatchLine(list, offset);
+    if (line.empty()) break;
+    state.currentVideoId = VideoIdFromAddress(line);
+    ResolveVideoInfo(window, fetcher, settings, state);
+    window.PumpMessages();
+  }
+  window.DeleteFileAt(path);
+  window.ShowStatus(kBatchDoneText);
+  window.Beep();
+  if (window.AutoExportChecked()) ExportDownloadList(window);
+}
