@@ -35,8 +35,14 @@ class InternetHandle {
   HINTERNET handle_;
 };
 
-void SetTimeout(HINTERNET handle, DWORD option, DWORD milliseconds) {
-  InternetSetOptionW(handle, option, &milliseconds, sizeof(milliseconds));
+// Set on every handle: Windows hands them down from the Internet handle, Wine only honours them where set.
+void SetTimeouts(HINTERNET handle) {
+  const struct {
+    DWORD option, milliseconds;
+  } timeouts[] = {{INTERNET_OPTION_CONNECT_TIMEOUT, kConnectTimeoutMs},
+                  {INTERNET_OPTION_SEND_TIMEOUT, kSendTimeoutMs},
+                  {INTERNET_OPTION_RECEIVE_TIMEOUT, kReceiveTimeoutMs}};
+  for (auto timeout : timeouts) InternetSetOptionW(handle, timeout.option, &timeout.milliseconds, sizeof(DWORD));
 }
 
 // The raw header block, however large: WinINet reports the size it needs when the first buffer is short.
@@ -81,9 +87,7 @@ std::optional<Response> Exchange(WebRequest& request) {
                                               WideFromGbk(request.ProxyList()).c_str(), L"", 0)
                               : InternetOpenW(agent.c_str(), INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0));
   if (!internet) return std::nullopt;
-  SetTimeout(internet.get(), INTERNET_OPTION_CONNECT_TIMEOUT, kConnectTimeoutMs);
-  SetTimeout(internet.get(), INTERNET_OPTION_SEND_TIMEOUT, kSendTimeoutMs);
-  SetTimeout(internet.get(), INTERNET_OPTION_RECEIVE_TIMEOUT, kReceiveTimeoutMs);
+  SetTimeouts(internet.get());
 
   // A port WinINet's 16 bits cannot hold would silently reach some other port.
   const int port = request.Port();
@@ -92,11 +96,13 @@ std::optional<Response> Exchange(WebRequest& request) {
                                              static_cast<INTERNET_PORT>(port), L"", L"", INTERNET_SERVICE_HTTP, 0,
                                              0));
   if (!connection) return std::nullopt;
+  SetTimeouts(connection.get());
 
   InternetHandle handle(HttpOpenRequestW(connection.get(), WideFromGbk(request.Verb()).c_str(),
                                          WideFromGbk(request.Path()).c_str(), L"HTTP/1.1", nullptr, nullptr,
                                          request.Flags(), 0));
   if (!handle) return std::nullopt;
+  SetTimeouts(handle.get());
 
   request.PrepareSend();
   const std::wstring headerBlock = WideFromGbk(request.HeaderBlock());
