@@ -1,0 +1,96 @@
+#include "app/about_window.h"
+
+#include "app/about_texts.h"
+#include "app/command_ids.h"
+#include "app/plain_look.h"
+#include "app/settings_file.h"
+#include "app/skin_hooks.h"
+#include "app/theme_cycle.h"
+#include "web/wide_text_win.h"
+
+namespace {
+
+constexpr wchar_t kAboutWindowClass[] = L"LumoraAboutWindow";
+constexpr int kWidth = 345;
+constexpr int kHeight = 194;
+// The about window is themed a little off the main colour.
+constexpr int kAboutColourOffset = 10;
+
+struct Place {
+  int left, top, width, height;
+};
+constexpr Place kTextBoxPlace = {8, 32, 328, 152};
+
+void CreateTextBox(HWND window) {
+  HWND box = CreateWindowExW(WS_EX_CLIENTEDGE, L"Edit", WideFromGbk(kAboutText).c_str(),
+                             WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_LEFT | ES_MULTILINE | ES_AUTOVSCROLL |
+                                 ES_WANTRETURN,
+                             kTextBoxPlace.left, kTextBoxPlace.top, kTextBoxPlace.width, kTextBoxPlace.height,
+                             window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kAboutTextBoxId)),
+                             GetModuleHandleW(nullptr), nullptr);
+  SendMessageW(box, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+}
+
+// Creation handler: the text box first, so skinning finds it.
+void OnCreate(HWND window) {
+  CreateTextBox(window);
+  ApplyThemeColour(ReadSavedThemeColour() - kAboutColourOffset);
+  skin_hooks::SetSkinOptions();
+  skin_hooks::SkinProgramWindow(window);
+}
+
+LRESULT CALLBACK AboutWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE:
+      OnCreate(window);
+      return 0;
+    case WM_ERASEBKGND:
+      PaintPlainBackground(window, reinterpret_cast<HDC>(wParam));
+      return 1;
+    case WM_CLOSE:
+      // The owner is enabled again before this window goes, so activation returns to it.
+      EnableWindow(GetWindow(window, GW_OWNER), TRUE);
+      DestroyWindow(window);
+      return 0;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+bool RegisterAboutWindowClass(HINSTANCE instance) {
+  WNDCLASSEXW windowClass = {};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = AboutWindowProc;
+  windowClass.hInstance = instance;
+  windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+  windowClass.lpszClassName = kAboutWindowClass;
+  return RegisterClassExW(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+}  // namespace
+
+void OpenAboutWindow(HWND owner) {
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  if (!RegisterAboutWindowClass(instance)) return;
+  // No caption, border, minimize or maximize box: the skin's caption offers only the close button.
+  const int left = (GetSystemMetrics(SM_CXSCREEN) - kWidth) / 2;
+  const int top = (GetSystemMetrics(SM_CYSCREEN) - kHeight) / 2;
+  HWND about = CreateWindowExW(0, kAboutWindowClass, L"", WS_POPUP | WS_CLIPCHILDREN, left, top, kWidth, kHeight,
+                               owner, nullptr, instance, nullptr);
+  if (!about) return;
+  EnableWindow(owner, FALSE);
+  ShowWindow(about, SW_SHOW);
+  UpdateWindow(about);
+
+  MSG msg;
+  while (IsWindow(about)) {
+    const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+    if (got == 0) {
+      PostQuitMessage(static_cast<int>(msg.wParam));  // leave the quit to the main loop
+      break;
+    }
+    if (got < 0) break;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  EnableWindow(owner, TRUE);
+}

@@ -1,0 +1,69 @@
+#include "app/clipboard_text.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+#include "web/wide_text_win.h"
+
+namespace {
+
+// Hands a movable global block holding `bytes` to the clipboard; the clipboard owns it on success.
+bool PutOnClipboard(UINT format, const void* bytes, size_t size) {
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+  if (!block) return false;
+  void* target = GlobalLock(block);
+  if (!target) {
+    GlobalFree(block);
+    return false;
+  }
+  memcpy(target, bytes, size);
+  GlobalUnlock(block);
+  if (!SetClipboardData(format, block)) {
+    GlobalFree(block);
+    return false;
+  }
+  return true;
+}
+
+std::string ClipboardFormatText(UINT format) {
+  HANDLE block = GetClipboardData(format);
+  if (!block) return {};
+  const void* data = GlobalLock(block);
+  if (!data) return {};
+  const size_t size = GlobalSize(block);
+  std::string text;
+  if (format == CF_UNICODETEXT) {
+    const wchar_t* wide = static_cast<const wchar_t*>(data);
+    text = GbkFromWide(wide, wcsnlen(wide, size / sizeof(wchar_t)));
+  } else {
+    const char* bytes = static_cast<const char*>(data);
+    text.assign(bytes, strnlen(bytes, size));
+  }
+  GlobalUnlock(block);
+  return text;
+}
+
+}  // namespace
+
+std::string ReadClipboardText() {
+  if (!OpenClipboard(nullptr)) return {};
+  std::string text;
+  if (IsClipboardFormatAvailable(CF_UNICODETEXT)) {
+    text = ClipboardFormatText(CF_UNICODETEXT);
+  } else if (IsClipboardFormatAvailable(CF_TEXT)) {
+    text = ClipboardFormatText(CF_TEXT);
+  }
+  CloseClipboard();
+  return text;
+}
+
+bool WriteClipboardText(const std::string& gbk) {
+  if (!OpenClipboard(nullptr)) return false;
+  EmptyClipboard();
+  const std::wstring wide = WideFromGbk(gbk);
+  const bool unicode = PutOnClipboard(CF_UNICODETEXT, wide.c_str(), (wide.size() + 1) * sizeof(wchar_t));
+  const bool bytes = PutOnClipboard(CF_TEXT, gbk.c_str(), gbk.size() + 1);
+  CloseClipboard();
+  return unicode && bytes;
+}

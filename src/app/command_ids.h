@@ -1,0 +1,31 @@
+#pragma once
+// Child-window ids of MainWindow and AboutWindow, and the command ids of the menu items and caption buttons.
+// A caption button's command id is what the window receives as WM_COMMAND when the button's action runs, so
+// the action can also be reached by sending that command. The GUI tests read this file: one constant a line.
+
+// MainWindow's controls
+constexpr int kUrlBoxId = 1001;
+constexpr int kUrlBoxIconId = 1002;
+constexpr int kResultListId = 1003;
+constexpr int kStatusIconId = 1004;
+constexpr int kStatusLineId = 1005;
+
+// AboutWindow's control
+constexpr int kAboutTextBoxId = 1101;
+
+// OptionsMenu
+constexpr int kAutoExportItemId = 2001;
+constexpr int kImportItemId = 2002;
+constexpr int kHelpItemId = 2003;
+constexpr int kExitItemId = 2004;
+
+// ListMenu
+constexpr int kCopyLinkItemId = 2101;
+constexpr int kCopyAllItemId = 2102;
+constexpr int kExportItemId = 2103;
+constexpr int kRemoveItemId = 2104;
+constexpr int kRemoveAllItemId = 2105;
+
+// Caption buttons
+constexpr int kOptionsButtonId = 2201;
+constexpr int kThemeButtonId = 2202;

@@ -1,0 +1,55 @@
+#include "app/main_menus.h"
+
+#include "app/command_ids.h"
+#include "app/main_window_texts.h"
+#include "app/owner_drawn_menu.h"
+
+namespace {
+
+struct MenuItem {
+  int id;
+  const char* text;
+};
+
+constexpr MenuItem kOptionsMenuItems[] = {
+    {kAutoExportItemId, kAutoExportItemText},
+    {kImportItemId, kImportItemText},
+    {kHelpItemId, kHelpItemText},
+    {kExitItemId, kExitItemText},
+};
+
+constexpr MenuItem kListMenuItems[] = {
+    {kCopyLinkItemId, kCopyLinkItemText}, {kCopyAllItemId, kCopyAllItemText},     {kExportItemId, kExportItemText},
+    {kRemoveItemId, kRemoveItemText},     {kRemoveAllItemId, kRemoveAllItemText},
+};
+
+template <size_t N>
+HMENU CreateMenuOf(const MenuItem (&items)[N]) {
+  HMENU menu = CreateOwnerDrawnMenu();
+  for (const MenuItem& item : items) AppendOwnerDrawnItem(menu, item.id, item.text);
+  return menu;
+}
+
+}  // namespace
+
+MainMenus CreateMainMenus() {
+  MainMenus menus;
+  menus.options = CreateMenuOf(kOptionsMenuItems);
+  menus.list = CreateMenuOf(kListMenuItems);
+  return menus;
+}
+
+void DestroyMainMenus(MainMenus& menus) {
+  DestroyOwnerDrawnMenu(menus.options);
+  DestroyOwnerDrawnMenu(menus.list);
+  menus = MainMenus{};
+}
+
+bool IsAutoExportChecked(const MainMenus& menus) {
+  const UINT state = GetMenuState(menus.options, kAutoExportItemId, MF_BYCOMMAND);
+  return state != static_cast<UINT>(-1) && (state & MF_CHECKED) != 0;
+}
+
+void SetAutoExportChecked(const MainMenus& menus, bool checked) {
+  CheckMenuItem(menus.options, kAutoExportItemId, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+}

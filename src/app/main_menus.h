@@ -1,0 +1,16 @@
+#pragma once
+// MainWindow's two popup menus: OptionsMenu "选项" (shown by OptionsButton) and ListMenu "右键" (right click
+// on ResultList). They have no menu bar and live as long as the window.
+#include <windows.h>
+
+struct MainMenus {
+  HMENU options = nullptr;
+  HMENU list = nullptr;
+};
+
+MainMenus CreateMainMenus();
+void DestroyMainMenus(MainMenus& menus);
+
+// AutoExportItem's checked state, kept in the menu item itself (callable from any thread).
+bool IsAutoExportChecked(const MainMenus& menus);
+void SetAutoExportChecked(const MainMenus& menus, bool checked);

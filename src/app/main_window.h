@@ -1,0 +1,64 @@
+#pragma once
+// MainWindow: the window the user works in. It owns UrlBox, ResultList, StatusLine and the two canvases,
+// the two popup menus, and the operations the runs use (results()). One instance lives for the whole
+// process.
+#include <windows.h>
+
+#include "app/main_menus.h"
+#include "app/main_window_controls.h"
+#include "app/main_window_results.h"
+
+class MainWindow {
+ public:
+  // Creates the window, 700 x 436 and centred on the screen, and shows it with `showCommand`. The creation
+  // handler (settings, theme, skin, caption buttons, image boxes) runs before this returns.
+  bool Create(HINSTANCE instance, int showCommand);
+
+  HWND handle() const { return window_; }
+  ResultWindow& results() { return results_; }
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK UrlBoxProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                     DWORD_PTR self);
+  LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+  // main_window.cpp: creation, painting, messages
+  void OnCreate();
+  void OnNcDestroy();
+  LRESULT OnControlColour(HDC dc, HWND control);
+  void OnNotify(const NMHDR& header);
+  void OnCommand(int id);
+
+  // main_window_events.cpp: the event table's actions
+  void OnUrlBoxKeyDown(WPARAM key);
+  void OnUrlBoxLeftButton();
+  void DispatchAddress();
+  void ShowListMenu();
+  void ShowOptionsMenu();
+  void SwitchThemeAction();
+  void ToggleAutoExport();
+  void StartImport();
+  void OpenHelp();
+  void ExitProgram();
+  void CopyLinkAction();
+  void CopyAllAction();
+  void ExportAction();
+  void RemoveAction();
+  void RemoveAllAction();
+  // Caption-button actions take no arguments: they reach the one MainWindow through instance_.
+  static void OptionsButtonAction();
+  static void ThemeButtonAction();
+  static MainWindow* instance_;
+
+  struct CommandAction {
+    int id;
+    void (MainWindow::*action)();
+  };
+  static const CommandAction kCommandActions[];
+
+  HWND window_ = nullptr;
+  MainWindowControls controls_;
+  MainMenus menus_;
+  MainWindowResults results_;
+};

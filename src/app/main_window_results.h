@@ -1,0 +1,56 @@
+#pragma once
+// MainWindow's operations for the runs and the list actions, on the real controls, menu, clipboard and
+// files. Every operation may be called from any thread: control changes are sent to the controls and return
+// once the control has taken them.
+#include "app/main_menus.h"
+#include "app/main_window_controls.h"
+#include "resolve/result_window.h"
+
+class MainWindowResults : public ResultWindow {
+ public:
+  // Called by MainWindow once its controls and menus exist; the handles stay valid for the window's life.
+  void Attach(const MainWindowControls& controls, const MainMenus& menus);
+
+  void ShowStatus(const std::string& text) override;
+
+  std::string UrlBoxText() override;
+  void SetUrlBoxText(const std::string& text) override;
+  int UrlBoxItemCount() override;
+  std::string UrlBoxItem(int index) override;
+  void AddUrlBoxItem(const std::string& text) override;
+  void DeleteUrlBoxItem(int index) override;
+
+  int RowCount() override;
+  int AppendRow(const std::string& title) override;
+  void SetCell(int row, int column, const std::string& text) override;
+  std::string Cell(int row, int column) override;
+  int SelectedRow() override;
+  void DeleteRow(int row) override;
+  void DeleteAllRows() override;
+
+  bool AutoExportChecked() override;
+  void SetAutoExportChecked(bool checked) override;
+
+  void PumpMessages() override;
+  void Beep() override;
+  void Sleep(int milliseconds) override;
+
+  std::string ClipboardText() override;
+  bool SetClipboardText(const std::string& text) override;
+
+  bool WriteNewFile(const std::string& path, const std::string& bytes) override;
+  bool ReadWholeFile(const std::string& path, std::string& bytes) override;
+  bool FileExists(const std::string& path) override;
+  void DeleteFileAt(const std::string& path) override;
+  std::string RunDirectory() override;
+
+  LocalTime Now() override;
+  void ShowInfoBox(const std::string& text, const std::string& title) override;
+  void EndProgram() override;
+
+ private:
+  HWND urlBox_ = nullptr;
+  HWND resultList_ = nullptr;
+  HWND statusLine_ = nullptr;
+  MainMenus menus_;
+};

@@ -1,0 +1,100 @@
+#include "app/plain_look.h"
+
+#include <string>
+
+#include "app/main_window_texts.h"
+#include "web/wide_text_win.h"
+
+namespace {
+
+constexpr int kTitleBandHeight = 28;
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+
+struct PlainLook {
+  COLORREF colour = RGB(30, 189, 223);
+  HBRUSH background = nullptr;
+  HBRUSH band = nullptr;
+  HFONT titleFont = nullptr;
+};
+
+PlainLook& Look() {
+  static PlainLook look;
+  return look;
+}
+
+COLORREF Darker(COLORREF colour) {
+  return RGB(GetRValue(colour) * 4 / 5, GetGValue(colour) * 4 / 5, GetBValue(colour) * 4 / 5);
+}
+
+void ReplaceBrush(HBRUSH& brush, COLORREF colour) {
+  HBRUSH old = brush;
+  brush = CreateSolidBrush(colour);
+  if (old) DeleteObject(old);
+}
+
+HBRUSH BackgroundBrush() {
+  PlainLook& look = Look();
+  if (!look.background) ReplaceBrush(look.background, look.colour);
+  return look.background;
+}
+
+HFONT TitleFont() {
+  PlainLook& look = Look();
+  if (!look.titleFont) {
+    LOGFONTW font = {};
+    font.lfHeight = -12;
+    font.lfWeight = FW_BOLD;
+    font.lfCharSet = GB2312_CHARSET;
+    const std::wstring face = WideFromGbk(kStatusFontName);
+    face.copy(font.lfFaceName, LF_FACESIZE - 1);
+    look.titleFont = CreateFontIndirectW(&font);
+  }
+  return look.titleFont;
+}
+
+BOOL CALLBACK RepaintTopLevel(HWND window, LPARAM) {
+  RedrawWindow(window, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
+  return TRUE;
+}
+
+}  // namespace
+
+void SetPlainLookColour(int colour) {
+  PlainLook& look = Look();
+  look.colour = static_cast<COLORREF>(colour) & 0xFFFFFF;
+  ReplaceBrush(look.background, look.colour);
+  ReplaceBrush(look.band, Darker(look.colour));
+  EnumThreadWindows(GetCurrentThreadId(), RepaintTopLevel, 0);
+}
+
+void PaintPlainBackground(HWND window, HDC dc) {
+  PlainLook& look = Look();
+  if (!look.band) ReplaceBrush(look.band, Darker(look.colour));
+  RECT client;
+  GetClientRect(window, &client);
+  RECT band = client;
+  band.bottom = kTitleBandHeight;
+  FillRect(dc, &band, look.band);
+  RECT rest = client;
+  rest.top = kTitleBandHeight;
+  FillRect(dc, &rest, BackgroundBrush());
+
+  wchar_t title[256];
+  const int length = GetWindowTextW(window, title, 256);
+  if (length <= 0) return;
+  const HGDIOBJ oldFont = SelectObject(dc, TitleFont());
+  const int oldMode = SetBkMode(dc, TRANSPARENT);
+  const COLORREF oldColour = SetTextColor(dc, kWhite);
+  RECT text = band;
+  text.left += 10;
+  DrawTextW(dc, title, length, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  SetTextColor(dc, oldColour);
+  SetBkMode(dc, oldMode);
+  SelectObject(dc, oldFont);
+}
+
+HBRUSH PlainLookLabelColours(HDC dc) {
+  SetTextColor(dc, kWhite);
+  SetBkMode(dc, TRANSPARENT);
+  return BackgroundBrush();
+}

@@ -1,0 +1,49 @@
+#include "app/settings_file.h"
+
+#include <windows.h>
+
+#include <climits>
+#include <vector>
+
+#include "web/gbk_text.h"
+#include "web/wide_text_win.h"
+
+namespace {
+
+constexpr wchar_t kSection[] = L"set";
+constexpr DWORD kLongestValue = 10240;
+
+std::string& ConfigPathValue() {
+  static std::string path;
+  return path;
+}
+
+}  // namespace
+
+void SetConfigPath(const std::string& runDirectory) { ConfigPathValue() = runDirectory + "\\config.ini"; }
+
+const std::string& ConfigPath() { return ConfigPathValue(); }
+
+std::string ReadSetting(const char* key, const char* defaultValue) {
+  std::vector<wchar_t> value(kLongestValue + 1);
+  const DWORD length =
+      GetPrivateProfileStringW(kSection, WideFromGbk(key).c_str(), WideFromGbk(defaultValue).c_str(), value.data(),
+                               static_cast<DWORD>(value.size()), WideFromGbk(ConfigPath()).c_str());
+  return GbkFromWide(value.data(), length);
+}
+
+void WriteSetting(const char* key, const std::string& value) {
+  WritePrivateProfileStringW(kSection, WideFromGbk(key).c_str(), WideFromGbk(value).c_str(),
+                             WideFromGbk(ConfigPath()).c_str());
+}
+
+int ReadSavedThemeColour() {
+  const int64_t colour = ReadInteger(ReadSetting(kColourKey, kDefaultThemeColourText));
+  if (colour > INT_MAX) return INT_MAX;
+  if (colour < INT_MIN) return INT_MIN;
+  return static_cast<int>(colour);
+}
+
+bool ReadSavedAutoExport() { return ReadSetting(kAutoExportKey) == "true"; }
+
+void WriteSavedAutoExport(bool checked) { WriteSetting(kAutoExportKey, checked ? "true" : "false"); }

@@ -1,0 +1,24 @@
+#pragma once
+// config.ini beside the program, section "set": the theme colour ("color") and the auto-export option
+// ("save"). Read and written through the Windows profile functions; every call opens the file anew.
+#include <string>
+
+// Sets ConfigPath to `runDirectory` + "\config.ini" (MainWindow's creation handler, once).
+void SetConfigPath(const std::string& runDirectory);
+const std::string& ConfigPath();
+
+// The value of `key` in section "set", or `defaultValue` when the file, section or key is missing. Values
+// up to 10240 bytes are read whole. The profile reader drops white space around the value.
+std::string ReadSetting(const char* key, const char* defaultValue = "");
+// Creates the file and the section when missing and replaces the key's line. A failed write goes unnoticed.
+void WriteSetting(const char* key, const std::string& value);
+
+// "color" with default "14662942", read like atoi (a non-number gives 0): the colour applied at start.
+int ReadSavedThemeColour();
+// "save" is exactly "true" (case-sensitive): AutoExportItem starts checked.
+bool ReadSavedAutoExport();
+void WriteSavedAutoExport(bool checked);
+
+constexpr char kColourKey[] = "color";
+constexpr char kAutoExportKey[] = "save";
+constexpr char kDefaultThemeColourText[] = "14662942";
