@@ -1,0 +1,339 @@
+// Looks at a running Lumora from outside, the way the GUI tests need it: window places, control texts, the
+// result rows, the about window and open menus; it can also send the window a menu or caption-button command
+// and add rows to the list (test set-up). Output is UTF-8 on stdout; exit code 0 on success, 1 when the
+// window or control is not there, 2 for a usage error.
+//
+//   lumora_probe window                     main window: left top right bottom enabled(0/1)
+//   lumora_probe rect ID                    child ID's rectangle in main-window client coordinates
+//   lumora_probe text ID                    child ID's text (WM_GETTEXT)
+//   lumora_probe status                     StatusLine's text, read without waiting for the window's thread
+//   lumora_probe watch-status MS TEXT       every change of StatusLine as "unix-ms<TAB>text" until it turns
+//                                           into TEXT (after first showing something else) or MS pass
+//   lumora_probe rows                       every row of ResultList, columns separated by TAB
+//   lumora_probe add-row T Q S U            appends a row to ResultList
+//   lumora_probe row-rect N                 row N's rectangle in main-window client coordinates
+//   lumora_probe post ID | send ID          WM_COMMAND ID to the main window (send waits for the action)
+//   lumora_probe about                      about window: left top right bottom, then its text box's text
+//   lumora_probe menu                       open popup menu: left top right bottom, or exit 1
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "../../../src/app/command_ids.h"
+
+namespace {
+
+constexpr UINT kTimeoutMs = 5000;
+constexpr size_t kCellCharacters = 32768;
+
+std::string Utf8(const std::wstring& wide) {
+  if (wide.empty()) return {};
+  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr,
+                                       nullptr);
+  std::string out(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &out[0], size, nullptr, nullptr);
+  return out;
+}
+
+std::wstring Wide(const wchar_t* text) { return text ? std::wstring(text) : std::wstring(); }
+
+void Print(const std::string& text) {
+  fwrite(text.data(), 1, text.size(), stdout);
+  fflush(stdout);
+}
+
+void PrintLine(const std::string& text) { Print(text + "\n"); }
+
+HWND MainWindow() { return FindWindowW(L"LumoraMainWindow", nullptr); }
+
+HWND Child(int id) {
+  HWND main = MainWindow();
+  return main ? GetDlgItem(main, id) : nullptr;
+}
+
+std::string RectText(RECT rect) {
+  char text[96];
+  snprintf(text, sizeof text, "%ld %ld %ld %ld", rect.left, rect.top, rect.right, rect.bottom);
+  return text;
+}
+
+RECT ClientRectOf(HWND child, HWND main) {
+  RECT rect;
+  GetWindowRect(child, &rect);
+  MapWindowPoints(nullptr, main, reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+bool SendWaiting(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result = nullptr) {
+  DWORD_PTR answer = 0;
+  const bool done = SendMessageTimeoutW(window, message, wParam, lParam, SMTO_ABORTIFHUNG, kTimeoutMs, &answer) != 0;
+  if (result) *result = static_cast<LRESULT>(answer);
+  return done;
+}
+
+std::wstring MessageText(HWND window) {
+  std::vector<wchar_t> text(kCellCharacters);
+  LRESULT copied = 0;
+  if (!SendWaiting(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), &copied)) return {};
+  return std::wstring(text.data(), static_cast<size_t>(copied));
+}
+
+// GetWindowText on another process's window reads the text the system keeps for it, so it answers even while
+// that window's thread is busy (the 300 ms pause of an invalid address).
+std::wstring KeptText(HWND window) {
+  wchar_t text[4096];
+  const int length = GetWindowTextW(window, text, 4096);
+  return std::wstring(text, length > 0 ? static_cast<size_t>(length) : 0);
+}
+
+double UnixMilliseconds() {
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  const unsigned long long ticks = (static_cast<unsigned long long>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+  return static_cast<double>(ticks - 116444736000000000ULL) / 10000.0;
+}
+
+// Memory inside the list's process: list-view messages carry pointers that must be valid over there.
+class RemoteBlock {
+ public:
+  RemoteBlock(HWND window, size_t size) : size_(size) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE | PROCESS_QUERY_INFORMATION,
+                           FALSE, pid);
+    if (process_) address_ = VirtualAllocEx(process_, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  }
+  ~RemoteBlock() {
+    if (address_) VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
+    if (process_) CloseHandle(process_);
+  }
+  RemoteBlock(const RemoteBlock&) = delete;
+  RemoteBlock& operator=(const RemoteBlock&) = delete;
+
+  bool valid() const { return address_ != nullptr; }
+  char* at(size_t offset) const { return static_cast<char*>(address_) + offset; }
+  bool Write(size_t offset, const void* bytes, size_t size) const {
+    return offset + size <= size_ && WriteProcessMemory(process_, at(offset), bytes, size, nullptr);
+  }
+  bool Read(size_t offset, void* bytes, size_t size) const {
+    return offset + size <= size_ && ReadProcessMemory(process_, at(offset), bytes, size, nullptr);
+  }
+
+ private:
+  HANDLE process_ = nullptr;
+  void* address_ = nullptr;
+  size_t size_;
+};
+
+// Layout of the remote block: the LVITEMW, then the text buffer.
+constexpr size_t kItemOffset = 0;
+constexpr size_t kTextOffset = 256;
+
+bool RemoteCell(HWND list, const RemoteBlock& block, int row, int column, std::wstring& text) {
+  LVITEMW item = {};
+  item.iSubItem = column;
+  item.pszText = reinterpret_cast<wchar_t*>(block.at(kTextOffset));
+  item.cchTextMax = static_cast<int>(kCellCharacters);
+  if (!block.Write(kItemOffset, &item, sizeof item)) return false;
+  LRESULT copied = 0;
+  if (!SendWaiting(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(block.at(kItemOffset)),
+                   &copied)) {
+    return false;
+  }
+  std::vector<wchar_t> buffer(static_cast<size_t>(copied) + 1);
+  if (!block.Read(kTextOffset, buffer.data(), static_cast<size_t>(copied) * sizeof(wchar_t))) return false;
+  text.assign(buffer.data(), static_cast<size_t>(copied));
+  return true;
+}
+
+bool RemoteSetCell(HWND list, const RemoteBlock& block, int row, int column, const std::wstring& text, bool insert,
+                   int* inserted) {
+  if (!block.Write(kTextOffset, text.c_str(), (text.size() + 1) * sizeof(wchar_t))) return false;
+  LVITEMW item = {};
+  item.mask = LVIF_TEXT;
+  item.iItem = insert ? 0x7FFFFFFF : row;
+  item.iSubItem = column;
+  item.pszText = reinterpret_cast<wchar_t*>(block.at(kTextOffset));
+  if (!block.Write(kItemOffset, &item, sizeof item)) return false;
+  LRESULT result = 0;
+  const UINT message = insert ? LVM_INSERTITEMW : LVM_SETITEMTEXTW;
+  const WPARAM wParam = insert ? 0 : static_cast<WPARAM>(row);
+  if (!SendWaiting(list, message, wParam, reinterpret_cast<LPARAM>(block.at(kItemOffset)), &result)) return false;
+  if (inserted) *inserted = static_cast<int>(result);
+  return insert ? result >= 0 : result != 0;
+}
+
+size_t RemoteBlockSize() { return kTextOffset + kCellCharacters * sizeof(wchar_t); }
+
+int CommandWindow() {
+  HWND main = MainWindow();
+  if (!main) return 1;
+  RECT rect;
+  GetWindowRect(main, &rect);
+  PrintLine(RectText(rect) + (IsWindowEnabled(main) ? " 1" : " 0"));
+  return 0;
+}
+
+int CommandRect(int id) {
+  HWND main = MainWindow();
+  HWND child = Child(id);
+  if (!child) return 1;
+  PrintLine(RectText(ClientRectOf(child, main)));
+  return 0;
+}
+
+int CommandText(int id) {
+  HWND child = Child(id);
+  if (!child) return 1;
+  PrintLine(Utf8(MessageText(child)));
+  return 0;
+}
+
+int CommandStatus() {
+  HWND status = Child(kStatusLineId);
+  if (!status) return 1;
+  PrintLine(Utf8(KeptText(status)));
+  return 0;
+}
+
+int CommandWatchStatus(int milliseconds, const std::wstring& finalText) {
+  HWND status = Child(kStatusLineId);
+  if (!status) return 1;
+  const double end = UnixMilliseconds() + milliseconds;
+  bool first = true;
+  bool sawOther = false;
+  std::wstring last;
+  char stamp[64];
+  while (UnixMilliseconds() < end) {
+    const std::wstring text = KeptText(status);
+    if (first || text != last) {
+      snprintf(stamp, sizeof stamp, "%.1f\t", UnixMilliseconds());
+      PrintLine(stamp + Utf8(text));
+      first = false;
+      last = text;
+    }
+    if (text != finalText) sawOther = true;
+    if (sawOther && text == finalText) return 0;
+    Sleep(2);
+  }
+  return 1;
+}
+
+int CommandRows() {
+  HWND list = Child(kResultListId);
+  if (!list) return 1;
+  RemoteBlock block(list, RemoteBlockSize());
+  if (!block.valid()) return 1;
+  LRESULT count = 0;
+  if (!SendWaiting(list, LVM_GETITEMCOUNT, 0, 0, &count)) return 1;
+  for (int row = 0; row < count; ++row) {
+    std::string line;
+    for (int column = 0; column < 4; ++column) {
+      std::wstring cell;
+      if (!RemoteCell(list, block, row, column, cell)) return 1;
+      line += (column ? "\t" : "") + Utf8(cell);
+    }
+    PrintLine(line);
+  }
+  return 0;
+}
+
+int CommandAddRow(wchar_t** cells) {
+  HWND list = Child(kResultListId);
+  if (!list) return 1;
+  RemoteBlock block(list, RemoteBlockSize());
+  if (!block.valid()) return 1;
+  int row = -1;
+  if (!RemoteSetCell(list, block, 0, 0, Wide(cells[0]), true, &row)) return 1;
+  for (int column = 1; column < 4; ++column) {
+    if (!RemoteSetCell(list, block, row, column, Wide(cells[column]), false, nullptr)) return 1;
+  }
+  return 0;
+}
+
+int CommandRowRect(int row) {
+  HWND main = MainWindow();
+  HWND list = Child(kResultListId);
+  if (!list) return 1;
+  RemoteBlock block(list, RemoteBlockSize());
+  RECT rect = {};
+  rect.left = LVIR_BOUNDS;
+  if (!block.valid() || !block.Write(kItemOffset, &rect, sizeof rect)) return 1;
+  LRESULT found = 0;
+  if (!SendWaiting(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(block.at(kItemOffset)),
+                   &found) ||
+      !found || !block.Read(kItemOffset, &rect, sizeof rect)) {
+    return 1;
+  }
+  MapWindowPoints(list, main, reinterpret_cast<POINT*>(&rect), 2);
+  PrintLine(RectText(rect));
+  return 0;
+}
+
+int CommandSendCommand(int id, bool wait) {
+  HWND main = MainWindow();
+  if (!main) return 1;
+  if (wait) return SendWaiting(main, WM_COMMAND, static_cast<WPARAM>(id), 0) ? 0 : 1;
+  return PostMessageW(main, WM_COMMAND, static_cast<WPARAM>(id), 0) ? 0 : 1;
+}
+
+int CommandAbout() {
+  HWND about = FindWindowW(L"LumoraAboutWindow", nullptr);
+  if (!about || !IsWindowVisible(about)) return 1;
+  RECT rect;
+  GetWindowRect(about, &rect);
+  PrintLine(RectText(rect));
+  HWND text = GetDlgItem(about, kAboutTextBoxId);
+  if (!text) return 1;
+  PrintLine(Utf8(MessageText(text)));
+  return 0;
+}
+
+int CommandMenu() {
+  for (HWND menu = FindWindowW(L"#32768", nullptr); menu; menu = FindWindowExW(nullptr, menu, L"#32768", nullptr)) {
+    if (IsWindowVisible(menu)) {
+      RECT rect;
+      GetWindowRect(menu, &rect);
+      PrintLine(RectText(rect));
+      return 0;
+    }
+  }
+  return 1;
+}
+
+int Usage() {
+  fputs("usage: lumora_probe window|rect ID|text ID|status|watch-status MS TEXT|rows|add-row T Q S U|row-rect N|"
+        "post ID|send ID|about|menu\n",
+        stderr);
+  return 2;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc < 2) return Usage();
+  _setmode(_fileno(stdout), _O_BINARY);  // line ends as they are, no CR added
+  const std::wstring command = argv[1];
+  auto number = [&](int i) { return i < argc ? _wtoi(argv[i]) : 0; };
+  if (command == L"window") return CommandWindow();
+  if (command == L"rect" && argc == 3) return CommandRect(number(2));
+  if (command == L"text" && argc == 3) return CommandText(number(2));
+  if (command == L"status") return CommandStatus();
+  if (command == L"watch-status" && argc == 4) return CommandWatchStatus(number(2), argv[3]);
+  if (command == L"rows") return CommandRows();
+  if (command == L"add-row" && argc == 6) return CommandAddRow(argv + 2);
+  if (command == L"row-rect" && argc == 3) return CommandRowRect(number(2));
+  if (command == L"post" && argc == 3) return CommandSendCommand(number(2), false);
+  if (command == L"send" && argc == 3) return CommandSendCommand(number(2), true);
+  if (command == L"about") return CommandAbout();
+  if (command == L"menu") return CommandMenu();
+  return Usage();
+}
