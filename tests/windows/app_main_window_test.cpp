@@ -1,0 +1,146 @@
+// MainWindow's operations for the runs, on the real controls, clipboard and files, called from a worker
+// thread as the runs call them, with Chinese texts whatever the system's code page.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+#include "app/gbk_files.h"
+#include "app/main_window.h"
+#include "app/message_pump.h"
+#include "web/wide_text_win.h"
+
+namespace {
+
+const char kTitle[] = "\xB5\xDA\xD2\xBB\xB8\xF6MV";  // 第一个MV
+const char kQuality[] = "\xB3\xAC\xC7\xE5";          // 超清
+const char kAddress[] = "http://127.0.0.1/\xCA\xD3\xC6\xB5/video/1";  // http://127.0.0.1/视频/video/1
+
+class AppMainWindow : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(window_.Create(GetModuleHandleW(nullptr), SW_HIDE)); }
+  void TearDown() override {
+    DestroyWindow(window_.handle());
+    // Destroying MainWindow posts the quit message meant for the program's loop; drop it.
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+  }
+
+  // Runs `work` on a worker thread while this (the window's) thread keeps answering its messages.
+  void OnWorker(const std::function<void(ResultWindow&)>& work) {
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+      work(window_.results());
+      done = true;
+    });
+    while (!done) {
+      PumpMessages();
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    worker.join();
+  }
+
+  MainWindow window_;
+};
+
+TEST_F(AppMainWindow, RowsFromAWorkerThread) {
+  OnWorker([](ResultWindow& w) {
+    EXPECT_EQ(w.RowCount(), 0);
+    EXPECT_EQ(w.SelectedRow(), -1);
+    for (int i = 0; i < 3; ++i) {
+      const int row = w.AppendRow(kTitle + std::to_string(i));
+      EXPECT_EQ(row, i);
+      w.SetCell(row, 1, kQuality);
+      w.SetCell(row, 2, "11.8MB");
+      w.SetCell(row, 3, "http://v.example/" + std::to_string(i) + ".mp4");
+    }
+    EXPECT_EQ(w.RowCount(), 3);
+    EXPECT_EQ(w.Cell(1, 0), std::string(kTitle) + "1");
+    EXPECT_EQ(w.Cell(1, 1), kQuality);
+    EXPECT_EQ(w.Cell(2, 3), "http://v.example/2.mp4");
+    EXPECT_EQ(w.Cell(7, 0), "");
+    const std::string longUrl(5000, 'u');
+    w.SetCell(0, 3, longUrl);
+    EXPECT_EQ(w.Cell(0, 3), longUrl);
+    w.DeleteRow(0);
+    EXPECT_EQ(w.Cell(0, 0), std::string(kTitle) + "1");
+    w.DeleteAllRows();
+    EXPECT_EQ(w.RowCount(), 0);
+  });
+}
+
+TEST_F(AppMainWindow, StatusAndUrlBoxFromAWorkerThread) {
+  OnWorker([](ResultWindow& w) {
+    EXPECT_EQ(w.UrlBoxText(), "\xBB\xF1\xC8\xA1MV\xB4\xD3\xD5\xE2\xC0\xEF\xBF\xAA\xCA\xBC");  // 获取MV从这里开始
+    w.SetUrlBoxText(kAddress);
+    EXPECT_EQ(w.UrlBoxText(), kAddress);
+    EXPECT_EQ(w.UrlBoxItemCount(), 0);
+    w.AddUrlBoxItem("b");
+    w.AddUrlBoxItem(kAddress);
+    w.AddUrlBoxItem("a");  // the list is not sorted: appended last
+    EXPECT_EQ(w.UrlBoxItemCount(), 3);
+    EXPECT_EQ(w.UrlBoxItem(1), kAddress);
+    EXPECT_EQ(w.UrlBoxItem(2), "a");
+    EXPECT_EQ(w.UrlBoxItem(3), "");
+    w.DeleteUrlBoxItem(0);
+    EXPECT_EQ(w.UrlBoxItem(0), kAddress);
+    w.ShowStatus("A&B");
+  });
+  wchar_t status[64];
+  GetWindowTextW(GetDlgItem(window_.handle(), 1005), status, 64);
+  EXPECT_STREQ(status, L"A&B");
+}
+
+TEST_F(AppMainWindow, AutoExportStateLivesInTheMenuItem) {
+  ResultWindow& w = window_.results();
+  const bool atStart = w.AutoExportChecked();
+  w.SetAutoExportChecked(!atStart);
+  EXPECT_EQ(w.AutoExportChecked(), !atStart);
+  w.SetAutoExportChecked(atStart);
+  EXPECT_EQ(w.AutoExportChecked(), atStart);
+}
+
+TEST_F(AppMainWindow, ClipboardCarriesUnicodeAndCodePage936Text) {
+  ResultWindow& w = window_.results();
+  ASSERT_TRUE(w.SetClipboardText(kAddress));
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  HANDLE unicode = GetClipboardData(CF_UNICODETEXT);
+  ASSERT_NE(unicode, nullptr);
+  EXPECT_STREQ(static_cast<const wchar_t*>(GlobalLock(unicode)), L"http://127.0.0.1/\u89c6\u9891/video/1");
+  GlobalUnlock(unicode);
+  HANDLE bytes = GetClipboardData(CF_TEXT);
+  ASSERT_NE(bytes, nullptr);
+  EXPECT_STREQ(static_cast<const char*>(GlobalLock(bytes)), kAddress);
+  GlobalUnlock(bytes);
+  CloseClipboard();
+  EXPECT_EQ(w.ClipboardText(), kAddress);
+  ASSERT_TRUE(w.SetClipboardText("a\r\nb\r\n"));
+  EXPECT_EQ(w.ClipboardText(), "a\r\nb\r\n");
+}
+
+TEST_F(AppMainWindow, FilesWithChineseNames) {
+  ResultWindow& w = window_.results();
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  const std::string path = GbkFromWide(std::wstring(temp) + L"lumora-\u4e0b\u8f7d\u5217\u8868.downlist");
+  const std::string content = std::string("filename=") + kQuality + "-" + kTitle + "&fileurl=u\r\n";
+  ASSERT_TRUE(w.WriteNewFile(path, content));
+  EXPECT_TRUE(w.FileExists(path));
+  std::string read;
+  ASSERT_TRUE(w.ReadWholeFile(path, read));
+  EXPECT_EQ(read, content);
+  ASSERT_TRUE(w.WriteNewFile(path, "x"));
+  ASSERT_TRUE(w.ReadWholeFile(path, read));
+  EXPECT_EQ(read, "x");
+  w.DeleteFileAt(path);
+  EXPECT_FALSE(w.FileExists(path));
+  EXPECT_FALSE(w.ReadWholeFile(path, read));
+  EXPECT_FALSE(w.WriteNewFile(GbkFromWide(std::wstring(temp) + L"no-such-folder\\x.txt"), "x"));
+  EXPECT_FALSE(w.RunDirectory().empty());
+  EXPECT_NE(w.RunDirectory().back(), '\\');
+}
+
+}  // namespace
