@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -411,7 +412,9 @@ TEST_F(WebAccessTest, FaultsEndInEmptyOrPartialBodies) {
   for (int i = 0; i < 640; ++i) whole += "0123456789abcdef";
   EXPECT_LE(partial.size(), 3000u);  // the site cut the connection after 3000 of 10240 bytes
   EXPECT_EQ(whole.substr(0, partial.size()), partial);
-  EXPECT_THAT(WebAccess().FetchText(Url("/fault/404", "not-found")), Not(IsEmpty()));  // error pages are bodies
+  // No status is examined: error pages come back like any other body.
+  EXPECT_THAT(WebAccess().FetchText(Url("/fault/404", "not-found")), HasSubstr("404"));
+  EXPECT_THAT(WebAccess().FetchText(Url("/fault/500", "server-error")), HasSubstr("500"));
   EXPECT_EQ(WebAccess().FetchBytes(Url("/fault/huge-body?mb=2", "huge-body")).size(), 2u * 1024 * 1024);
 }
 
