@@ -131,7 +131,7 @@ TEST(ConvertCharset, Utf8ToGbk) {
   EXPECT_EQ(ConvertCharset("plain ascii"), "plain ascii");
   EXPECT_EQ(ConvertCharset(""), "");
   EXPECT_EQ(ConvertCharset(std::string("a\0b", 3)), std::string("a\0b", 3));
-  EXPECT_EQ(ConvertCharset("\xF0\x9F\x98\x80!"), "??!");  // an emoji has no GBK form: one "?" per UTF-16 unit
+  EXPECT_EQ(ConvertCharset("\xF0\x9F\x98\x80!"), "?" "?!");  // an emoji has no GBK form: one "?" per UTF-16 unit
   EXPECT_EQ(ConvertCharset("\xFF" "a"), "?a");            // an invalid byte becomes "?"
 }
 

@@ -13,7 +13,7 @@ TEST(WindowsCharset, Utf8ToGbkThroughWindows) {
   EXPECT_EQ(ConvertCharset("plain ascii"), "plain ascii");
   EXPECT_EQ(ConvertCharset(""), "");
   EXPECT_EQ(ConvertCharset(std::string("a\0b", 3)), std::string("a\0b", 3));
-  EXPECT_EQ(ConvertCharset("\xF0\x9F\x98\x80!"), "??!");
+  EXPECT_EQ(ConvertCharset("\xF0\x9F\x98\x80!"), "?" "?!");
   EXPECT_EQ(ConvertCharset("\xFF" "a"), "?a");
   std::string gbk = "GBK", utf8 = "utf-8";
   EXPECT_EQ(ConvertCharset("\xD6\xD0\xCE\xC4", gbk, utf8), "\xE4\xB8\xAD\xE6\x96\x87");
