@@ -1,0 +1,455 @@
+"""The resolution runs and the list actions as the user meets them, against the bundled site: a single video, a
+playlist with auto-export, an artist list, a clipboard batch, copying, removing and exporting rows, and the
+service's faults. Rows are read from the list control, files from the program's folder, the clipboard through
+xclip, and the requests the program made from the site's request log.
+
+The site is started here (setUpModule) on LUMORA_SITE_PORT, the port the Windows build was made for."""
+import datetime
+import glob
+import json
+import os
+import re
+import subprocess
+import sys
+import time
+import unittest
+import urllib.request
+
+from lumora_gui import GuiTestCase, OUTPUT, ROOT, read_x_clipboard, wait_until
+
+PORT = int(os.environ.get("LUMORA_SITE_PORT", "47810"))
+SITE = "127.0.0.1:%d" % PORT
+SLOW_MS = 8000
+RUN_WAIT_S = 120.0
+
+# Texts the program shows (GBK inside, UTF-8 here).
+SINGLE_START = "正在解析..."
+VIDEO_DONE = "该页获取完成！"
+VIDEO_FAILED = "该页获取失败！"
+PLAYLIST_START = "正在解析悦单页面信息..."
+PLAYLIST_DONE = "悦单解析完成！"
+FAN_CLUB_START = "正在解析饭团页面信息..."
+FAN_CLUB_DONE = "饭团解析完成！"
+BATCH_PROGRESS = "正在批量解析... 提示：地址不能有空行"
+BATCH_DONE = "批量任务解析完成！"
+EXPORT_DONE = "下载列表文件已生成！"
+EXPORT_FAILED = "下载列表文件生成失败！"
+
+# ListMenu items in menu order, and OptionsMenu's ImportItem.
+COPY_LINK, COPY_ALL, EXPORT, REMOVE, REMOVE_ALL = 1, 2, 3, 4, 5
+IMPORT_ITEM = 2
+
+AUTO_EXPORT_ON = "[set]\r\nsave=true\r\n"
+
+_site = None
+_site_log = None
+
+
+def setUpModule():
+    global _site, _site_log
+    if not OUTPUT:
+        return
+    os.makedirs(OUTPUT, exist_ok=True)
+    _site_log = open(os.path.join(OUTPUT, "runs-site.out"), "wb")
+    _site = subprocess.Popen([sys.executable, os.path.join(ROOT, "tools", "site", "server.py"), "--port", str(PORT),
+                              "--slow-ms", str(SLOW_MS)], stdout=subprocess.PIPE, stderr=_site_log)
+    first = _site.stdout.readline().decode("ascii", "replace")
+    if not first.startswith("PORT="):
+        _site.kill()
+        raise RuntimeError("the bundled site did not start on port %d" % PORT)
+
+
+def tearDownModule():
+    if _site is not None:
+        _site.terminate()
+        _site.wait(timeout=10)
+        _site.stdout.close()
+    if _site_log is not None:
+        _site_log.close()
+
+
+# --- the site's side ---------------------------------------------------------------------------------------
+
+def site_get(path):
+    with urllib.request.urlopen("http://%s%s" % (SITE, path), timeout=10) as reply:
+        return reply.read()
+
+
+def clear_site_log():
+    site_get("/__log/clear")
+
+
+def requested_paths():
+    lines = site_get("/__log").decode("utf-8").splitlines()
+    return [json.loads(line)["path"] for line in lines if line.strip()]
+
+
+def service_path(video_id):
+    return "/api/client/get-video-file-info?json=true&videoId=" + video_id
+
+
+with open(os.path.join(ROOT, "tools", "site", "catalogue.json"), encoding="utf-8") as _f:
+    CATALOGUE = json.load(_f)
+VIDEOS = {v["id"]: v for v in CATALOGUE["videos"]}
+
+
+def size_text(size):
+    """The size column for a byte count: megabytes, one decimal at most, halves away from zero."""
+    if not isinstance(size, int):
+        return "0MB"
+    tenths = int(abs(size) / 1048576.0 * 10 + 1e-12 + 0.5)
+    value = tenths / 10 if size >= 0 else -tenths / 10
+    return ("%.13g" % value) + "MB"
+
+
+def video(video_id):
+    """Title and levels of a catalogued or generated video, as the service gives them."""
+    if video_id in VIDEOS:
+        return VIDEOS[video_id]
+    syn = CATALOGUE["synthetic"]
+    n = int(video_id)
+    names = syn["levelNames"]
+    base = syn["baseSize"] + (n % 1000) * 1024
+    return {"title": "%s%d" % (syn["titlePrefix"], n - syn["first"] + 1),
+            "levels": [{"name": names[i], "size": base * (i + 1) * (i + 1)}
+                       for i in range(2 + n % (len(names) - 1))]}
+
+
+def expected_rows(video_id, batch):
+    """The rows one video gives: every level for a single video, the last one in a batch run."""
+    entry = video(video_id)
+    levels = list(enumerate(entry["levels"], 1))
+    if batch:
+        levels = levels[-1:]
+    return [[entry["title"], level["name"], size_text(level["size"]),
+             "http://%s/media/%s/%d.mp4" % (SITE, video_id, number)] for number, level in levels]
+
+
+def downlist_bytes(rows):
+    return b"".join(("filename=%s-%s&fileurl=%s\r\n" % (quality, title, url)).encode("gbk")
+                    for title, quality, _size, url in rows)
+
+
+DATE_NAME = re.compile(r"^(\d+)年(\d+)月(\d+)日(?:(\d+)时(?:(\d+)分(?:(\d+)秒)?)?)?( \(\d+\))?\.downlist$")
+
+
+class RunsTestCase(GuiTestCase):
+
+    def setUp(self):
+        clear_site_log()
+
+    # --- driving ---
+
+    def enter_address(self, lumora, address):
+        lumora.click_url_box()
+        lumora.type(address)
+        lumora.key("Return")
+
+    def wait_status(self, lumora, text, timeout=RUN_WAIT_S):
+        wait_until(lambda: lumora.status() == text, timeout=timeout, interval=0.2, what="status " + text)
+
+    def list_menu(self, lumora, item, row=None):
+        """Right-clicks into ResultList (on `row` when given, which selects it) and picks a ListMenu item."""
+        if row is None:
+            x, y = 30 + 320, 135 + 240
+        else:
+            left, top, _right, bottom = lumora.row_rect(row)
+            x, y = left + 30, (top + bottom) // 2
+        lumora.click(x, y, button=3)
+        lumora.pick_menu_item(item)
+
+    def import_from_clipboard(self, lumora, text):
+        offer_text_on_clipboard(lumora, text)
+        lumora.open_options_menu()
+        lumora.pick_menu_item(IMPORT_ITEM)
+
+    # --- observing ---
+
+    def exports(self, lumora):
+        return sorted(os.path.basename(p) for p in glob.glob(os.path.join(lumora.folder, "*.downlist")))
+
+    def read_export(self, lumora, name):
+        with open(os.path.join(lumora.folder, name), "rb") as f:
+            return f.read()
+
+    def assert_named_for_now(self, name, before, after):
+        """The export's name is the local date and time of the export, trailing zero parts left out."""
+        match = DATE_NAME.match(name)
+        self.assertIsNotNone(match, name)
+        year, month, day, hour, minute, second = (int(v) if v else 0 for v in match.groups()[:6])
+        stamp = datetime.datetime(year, month, day, hour, minute, second)
+        self.assertTrue(before.replace(microsecond=0) - datetime.timedelta(seconds=1) <= stamp <= after, name)
+
+
+def offer_text_on_clipboard(lumora, text):
+    """Offers the text on the X clipboard, as a copy in another program would."""
+    from lumora_gui import ClipboardOffer
+    offer = ClipboardOffer(text)
+    lumora.clipboard_offers.append(offer)
+    time.sleep(0.3)
+
+
+class SingleVideoTest(RunsTestCase):
+
+    def test_three_levels_give_three_rows_in_reply_order(self):
+        lumora = self.session()
+        address = "http://%s/video/1000001" % SITE
+        self.enter_address(lumora, address)
+        self.wait_status(lumora, VIDEO_DONE)
+        rows = lumora.rows()
+        self.assertEqual(rows, [
+            ["晴天的约定", "普清", "5MB", "http://%s/media/1000001/1.mp4" % SITE],
+            ["晴天的约定", "高清", "11.8MB", "http://%s/media/1000001/2.mp4" % SITE],
+            ["晴天的约定", "超清", "55MB", "http://%s/media/1000001/3.mp4" % SITE],
+        ])
+        self.assertEqual(requested_paths(), [service_path("1000001")])
+        self.assertEqual(self.exports(lumora), [], "a single video is never exported by itself")
+
+    def test_reply_quirks_show_as_the_service_gives_them(self):
+        # Sizes of 2 GiB and more keep their size; a quoted size is 0MB; a sub-title before the title wins;
+        # escaped slashes stay escaped.
+        cases = [
+            ("1000019", [["演唱会全程蓝光版", "高清", "1024MB"], ["演唱会全程蓝光版", "超清", "2048MB"],
+                         ["演唱会全程蓝光版", "蓝光", "2457.6MB"]]),
+            ("1000016", [["大小未知", "普清", "0MB"], ["大小未知", "高清", "0MB"]]),
+            ("1000017", [["副标题在前", "普清", "0MB"], ["副标题在前", "高清", "55MB"]]),
+            ("1000018", [["摇滚\\/民谣 串烧", "普清", "3MB"], ["摇滚\\/民谣 串烧", "高清", "9MB"]]),
+        ]
+        lumora = self.session()
+        for video_id, rows in cases:
+            with self.subTest(video_id):
+                self.enter_address(lumora, "http://%s/video/%s" % (SITE, video_id))
+                # The end text is the same for every case: wait for the rows instead.
+                got = wait_until(lambda: [r[:3] for r in lumora.rows()] == rows and lumora.rows(),
+                                 timeout=RUN_WAIT_S, what="rows of " + video_id)
+                if video_id == "1000018":
+                    self.assertTrue(got[0][3].startswith("http:\\/\\/%s\\/media" % SITE))
+
+    def test_unknown_id_fails_without_a_row(self):
+        lumora = self.session()
+        self.enter_address(lumora, "http://%s/video/9999999" % SITE)
+        self.wait_status(lumora, VIDEO_FAILED)
+        self.assertEqual(lumora.rows(), [])
+
+    def test_id_cannot_change_the_service_query(self):
+        # The id after the last "/" carries a query of its own: it reaches the service as one value.
+        lumora = self.session()
+        self.enter_address(lumora, "http://%s/video/1000001&videoId=1000002" % SITE)
+        self.wait_status(lumora, VIDEO_FAILED)
+        self.assertEqual(requested_paths(), [service_path("1000001%26videoId%3D1000002")])
+        self.assertEqual(lumora.rows(), [])
+
+
+class PlaylistTest(RunsTestCase):
+
+    def test_twelve_videos_with_auto_export(self):
+        lumora = self.session(config=AUTO_EXPORT_ON)
+        ids = CATALOGUE["playlists"]["12"]["videos"]
+        watch = lumora.start_status_watch(EXPORT_DONE, timeout_ms=int(RUN_WAIT_S * 1000))
+        before = datetime.datetime.now()
+        self.enter_address(lumora, "http://%s/playlist/12" % SITE)
+        changes, reached = lumora.finish_status_watch(watch)
+        after = datetime.datetime.now()
+        self.assertTrue(reached, changes)
+
+        # Every text seen belongs to the run's sequence, in its order (a watcher may miss short-lived ones).
+        sequence = [PLAYLIST_START]
+        for i in range(1, 13):
+            sequence += ["正在解析第%d页/共12页" % i, VIDEO_DONE]
+        sequence += [PLAYLIST_DONE, EXPORT_DONE]
+        seen = [text for _stamp, text in changes if text not in ("", "就绪！")]
+        position = 0
+        for text in seen:
+            self.assertIn(text, sequence[position:], seen)
+            position = sequence.index(text, position) + 1
+        self.assertIn("正在解析第12页/共12页", seen)
+
+        rows = lumora.rows()
+        expected = [row for video_id in ids for row in expected_rows(video_id, batch=True)]
+        self.assertEqual(rows, expected)
+        self.assertEqual(requested_paths(), ["/playlist/12"] + [service_path(v) for v in ids])
+
+        names = self.exports(lumora)
+        self.assertEqual(len(names), 1, names)
+        self.assert_named_for_now(names[0], before, after)
+        self.assertEqual(self.read_export(lumora, names[0]), downlist_bytes(expected))
+
+    def test_one_row_is_not_exported(self):
+        lumora = self.session(config=AUTO_EXPORT_ON)
+        self.enter_address(lumora, "http://%s/playlist/1" % SITE)
+        self.wait_status(lumora, PLAYLIST_DONE)
+        self.assertEqual(lumora.rows(), expected_rows("1000001", batch=True))
+        time.sleep(1)
+        self.assertEqual(self.exports(lumora), [])
+        self.assertEqual(lumora.status(), PLAYLIST_DONE, "the run's own end text stays")
+
+    def test_unknown_video_is_skipped(self):
+        lumora = self.session()
+        self.enter_address(lumora, "http://%s/playlist/3" % SITE)
+        self.wait_status(lumora, PLAYLIST_DONE)
+        self.assertEqual(lumora.rows(), expected_rows("1000002", True) + expected_rows("1000003", True))
+
+    def test_page_without_items_fails(self):
+        lumora = self.session()
+        self.enter_address(lumora, "http://%s/playlist/777" % SITE)
+        self.wait_status(lumora, "解析失败 地址无效！")
+        self.assertEqual(lumora.rows(), [])
+
+
+class FanClubTest(RunsTestCase):
+
+    def test_three_pages_fetched_in_order(self):
+        lumora = self.session()
+        start = "http://%s/fanclub/mv-all/101/" % SITE
+        self.enter_address(lumora, start)
+        self.wait_status(lumora, FAN_CLUB_DONE)
+        pages = CATALOGUE["artists"]["101"]["pages"]
+        expected_paths = ["/fanclub/mv-all/101/"]
+        expected = []
+        for number, ids in enumerate(pages, 1):
+            expected_paths.append("/fanclub/mv-all/101/toNew/%d" % number)
+            expected_paths += [service_path(v) for v in ids]
+            expected += [row for v in ids for row in expected_rows(v, batch=True)]
+        self.assertEqual(requested_paths(), expected_paths)
+        self.assertEqual(lumora.rows(), expected)
+
+
+class ClipboardImportTest(RunsTestCase):
+
+    def batch(self, ids, separator="\r\n"):
+        return "".join("http://%s/video/%s%s" % (SITE, v, separator) for v in ids)
+
+    def test_three_addresses_then_a_list_with_an_empty_second_line(self):
+        lumora = self.session()
+        self.import_from_clipboard(lumora, self.batch(["1000001", "1000002", "1000003"]))
+        self.wait_status(lumora, BATCH_DONE)
+        first = [row for v in ["1000001", "1000002", "1000003"] for row in expected_rows(v, batch=True)]
+        self.assertEqual(lumora.rows(), first)
+        self.assertEqual(glob.glob(os.path.join(lumora.folder, "*.dat")), [], "the temporary file is gone")
+
+        # An empty second line ends the list there; the rows are added after the ones already listed.
+        clear_site_log()
+        text = "http://%s/video/1000004\r\n\r\nhttp://%s/video/1000005\r\n" % (SITE, SITE)
+        self.import_from_clipboard(lumora, text)
+        wait_until(lambda: len(lumora.rows()) == 4 and lumora.status() == BATCH_DONE, timeout=RUN_WAIT_S,
+                   what="second batch")
+        self.assertEqual(lumora.rows(), first + expected_rows("1000004", batch=True))
+        self.assertEqual(requested_paths(), [service_path("1000004")])
+
+    def test_text_without_video_addresses_is_refused(self):
+        lumora = self.session()
+        self.import_from_clipboard(lumora, "http://%s/playlist/12\r\n" % SITE)
+        self.wait_status(lumora, "网页地址无效！")
+        self.assertEqual(requested_paths(), [])
+        self.assertEqual(glob.glob(os.path.join(lumora.folder, "*.dat")), [])
+
+
+class ListActionsTest(RunsTestCase):
+
+    def test_copy_remove_and_export(self):
+        lumora = self.session()
+        self.enter_address(lumora, "http://%s/video/1000001" % SITE)
+        self.wait_status(lumora, VIDEO_DONE)
+        rows = lumora.rows()
+        urls = [row[3] for row in rows]
+
+        self.list_menu(lumora, COPY_LINK, row=1)
+        wait_until(lambda: read_x_clipboard() == urls[1], what="one link on the clipboard")
+
+        self.list_menu(lumora, COPY_ALL, row=1)
+        wait_until(lambda: read_x_clipboard() == "".join(u + "\n" for u in urls), what="all links")
+
+        before = datetime.datetime.now()
+        self.list_menu(lumora, EXPORT, row=0)
+        wait_until(lambda: self.exports(lumora), what="export file")
+        after = datetime.datetime.now()
+        names = self.exports(lumora)
+        self.assertEqual(len(names), 1)
+        self.assert_named_for_now(names[0], before, after)
+        self.assertEqual(self.read_export(lumora, names[0]), downlist_bytes(rows))
+        self.assertEqual(lumora.status(), EXPORT_DONE)
+
+        self.list_menu(lumora, REMOVE, row=1)
+        wait_until(lambda: lumora.rows() == [rows[0], rows[2]], what="row 2 removed")
+
+        self.list_menu(lumora, REMOVE_ALL)
+        wait_until(lambda: lumora.rows() == [], what="all rows removed")
+
+        # No rows: nothing is exported and nothing is said.
+        self.list_menu(lumora, EXPORT)
+        time.sleep(1)
+        self.assertEqual(self.exports(lumora), names)
+        self.assertEqual(lumora.status(), EXPORT_DONE)
+
+    def test_one_row_is_neither_copied_whole_nor_exported(self):
+        lumora = self.session()
+        self.enter_address(lumora, "http://%s/video/1000014" % SITE)
+        self.wait_status(lumora, VIDEO_DONE)
+        self.assertEqual(len(lumora.rows()), 1)
+        offer_text_on_clipboard(lumora, "before")
+        self.list_menu(lumora, COPY_ALL, row=0)
+        self.list_menu(lumora, EXPORT, row=0)
+        time.sleep(1)
+        self.assertEqual(read_x_clipboard(), "before")
+        self.assertEqual(self.exports(lumora), [])
+        self.assertEqual(lumora.status(), VIDEO_DONE)
+
+    def test_export_into_a_folder_that_cannot_be_written_says_so(self):
+        lumora = self.session()
+        self.enter_address(lumora, "http://%s/video/1000001" % SITE)
+        self.wait_status(lumora, VIDEO_DONE)
+        # The tests run as root, who may write into any folder: make the program's folder immutable.
+        if subprocess.run(["chattr", "+i", lumora.folder], capture_output=True).returncode != 0:
+            self.skipTest("chattr +i is not allowed here")
+        self.addCleanup(subprocess.run, ["chattr", "-i", lumora.folder], capture_output=True)
+        self.list_menu(lumora, EXPORT, row=0)
+        self.wait_status(lumora, EXPORT_FAILED, timeout=15)
+        self.assertEqual(self.exports(lumora), [])
+
+
+class ServiceFaultsTest(RunsTestCase):
+
+    def test_slow_reply_keeps_the_window_answering(self):
+        lumora = self.session()
+        self.enter_address(lumora, "http://%s/video/9000001" % SITE)
+        wait_until(lambda: requested_paths() == [service_path("9000001")], what="the slow request")
+        # While the reply is on its way the window takes input: a click empties UrlBox, the list menu opens.
+        self.assertEqual(lumora.status(), SINGLE_START)
+        lumora.click_url_box()
+        wait_until(lambda: lumora.control_text("kUrlBoxId") == "", timeout=2, what="UrlBox emptied")
+        lumora.click(350, 375, button=3)
+        lumora.wait_menu()
+        lumora.key("Escape")
+        self.assertEqual(lumora.status(), SINGLE_START, "the reply has not come yet")
+        self.wait_status(lumora, VIDEO_DONE, timeout=SLOW_MS / 1000 + 30)
+        self.assertEqual([row[1] for row in lumora.rows()], ["普清", "高清"])
+
+    def test_error_page_and_broken_reply(self):
+        lumora = self.session()
+        with self.subTest("500"):
+            self.enter_address(lumora, "http://%s/video/9000500" % SITE)
+            self.wait_status(lumora, VIDEO_FAILED)
+            self.assertEqual(lumora.rows(), [])
+        with self.subTest("closed mid-reply"):
+            # The body read so far is all there is: the levels it holds whole become rows.
+            self.enter_address(lumora, "http://%s/video/9000002" % SITE)
+            self.wait_status(lumora, VIDEO_DONE)
+            rows = lumora.rows()
+            self.assertLess(len(rows), 4)
+            self.assertEqual(rows, expected_rows("9000002", batch=False)[:len(rows)])
+        self.assertTrue(lumora.alive())
+        self.assertEqual(lumora.control_text("kUrlBoxId"), "http://%s/video/9000002" % SITE)
+
+    def test_fault_playlist_runs_to_its_end(self):
+        lumora = self.session()
+        self.enter_address(lumora, "http://%s/playlist/9" % SITE)
+        self.wait_status(lumora, PLAYLIST_DONE, timeout=RUN_WAIT_S)
+        titles = [row[0] for row in lumora.rows()]
+        self.assertEqual(titles[0], "晴天的约定")
+        self.assertEqual(titles[-1], "星河漫步")
+        self.assertIn("慢速响应测试", titles)
+        self.assertTrue(lumora.alive())
+
+
+if __name__ == "__main__":
+    unittest.main()

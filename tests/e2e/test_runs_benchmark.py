@@ -1,0 +1,78 @@
+"""Figures for docs/benchmarks.md, "Resolution runs": a playlist of 200 videos resolved against the bundled site,
+once with no delay and once with a 50 ms delay on every reply. For each: the wall time from Enter to the end
+text, the time to the first row, and how quickly the user-interface thread answers a sent message throughout
+the run (bench/windows/run_responsiveness.exe, which sends WM_NULL with SendMessageTimeout every few ms).
+
+Not a test: it measures and prints, asserts nothing about time, and runs only with LUMORA_BENCH=1.
+    LUMORA_BENCH=1 tests/e2e/run.sh BUILD OUTDIR     (or python3 -m unittest test_runs_benchmark in tests/e2e)
+"""
+import json
+import os
+import subprocess
+import sys
+import time
+import unittest
+
+from lumora_gui import BUILD, OUTPUT, ROOT, WINE, GuiTestCase, wine_env
+
+PORT = int(os.environ.get("LUMORA_SITE_PORT", "47810"))
+SITE = "127.0.0.1:%d" % PORT
+PLAYLIST_DONE = "悦单解析完成！"
+
+
+class Site:
+    def __init__(self, delay_ms):
+        self.process = subprocess.Popen([sys.executable, os.path.join(ROOT, "tools", "site", "server.py"),
+                                         "--port", str(PORT), "--delay-ms", str(delay_ms)],
+                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        if not self.process.stdout.readline().startswith(b"PORT="):
+            self.process.kill()
+            raise RuntimeError("the bundled site did not start on port %d" % PORT)
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait(timeout=10)
+        self.process.stdout.close()
+
+
+@unittest.skipUnless(os.environ.get("LUMORA_BENCH") == "1", "benchmark: set LUMORA_BENCH=1")
+class PlaylistBenchmark(GuiTestCase):
+
+    def measure(self, delay_ms):
+        site = Site(delay_ms)
+        self.addCleanup(site.stop)
+        lumora = self.session(name="runs-benchmark-delay-%d" % delay_ms)
+        watcher = subprocess.Popen([WINE, os.path.join(BUILD, "run_responsiveness.exe"), PLAYLIST_DONE, "600000"],
+                                   stdout=subprocess.PIPE, env=wine_env())
+        time.sleep(3)  # the watcher finds the window and starts sampling
+        lumora.click_url_box()
+        lumora.type("http://%s/playlist/200" % SITE)
+        enter = time.time() * 1000
+        lumora.key("Return")
+        out, _ = watcher.communicate(timeout=700)
+        figures = json.loads(out.decode("ascii").strip().splitlines()[-1])
+        result = {
+            "delay_ms": delay_ms,
+            "rows": figures["rows"],
+            "wall_s": round((figures["end"] - enter) / 1000, 2) if figures["end"] else None,
+            "first_row_ms": round(figures["first_row"] - enter) if figures["first_row"] else None,
+            "ui_samples": figures["samples"],
+            "ui_p50_ms": figures["p50_ms"],
+            "ui_p99_ms": figures["p99_ms"],
+            "ui_max_ms": figures["max_ms"],
+            "ui_over_100ms": figures["over_100ms"],
+        }
+        print("\n" + json.dumps(result, ensure_ascii=False), flush=True)
+        with open(os.path.join(OUTPUT, "runs-benchmark.jsonl"), "a", encoding="utf-8") as f:
+            f.write(json.dumps(result, ensure_ascii=False) + "\n")
+        return result
+
+    def test_playlist_of_200_without_delay(self):
+        self.measure(0)
+
+    def test_playlist_of_200_with_50ms_delay(self):
+        self.measure(50)
+
+
+if __name__ == "__main__":
+    unittest.main()
