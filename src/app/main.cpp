@@ -12,9 +12,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
   // The engine's and image layer's program-wide objects are statics, constructed before this point.
   skin_hooks::StartSkinEngine();
 
-  // Lives until the process ends: worker runs hold on to its operations.
-  static MainWindow mainWindow;
-  if (!mainWindow.Create(instance, showCommand)) return 1;
+  // Never destroyed: worker runs still going when the window closes use its operations until the process
+  // ends, so it must outlive the program's static destruction.
+  MainWindow* mainWindow = new MainWindow;
+  if (!mainWindow->Create(instance, showCommand)) return 1;
 
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {

@@ -188,6 +188,20 @@ class LumoraSession:
     def click_url_box(self):
         self.click(122 + 100, 64 + 10)
 
+    def select_row(self, row):
+        """Clicks row `row` (0-based) of ResultList, which selects it."""
+        left, top, _, bottom = self.row_rect(row)
+        self.click(left + 20, (top + bottom) // 2)
+
+    def open_list_menu(self, row=None):
+        """Right-clicks row `row` of ResultList, or empty list space when row is None; gives the menu's rect."""
+        if row is None:
+            self.click(350, 380, button=3)
+        else:
+            left, top, _, bottom = self.row_rect(row)
+            self.click(left + 20, (top + bottom) // 2, button=3)
+        return self.wait_menu()
+
     def pick_menu_item(self, number):
         """With a popup menu open, picks its item `number` (1-based) with the keys."""
         self.wait_menu()

@@ -85,10 +85,9 @@ class MainWindowTest(GuiTestCase):
     def test_right_click_on_empty_list_space_opens_list_menu_at_the_cursor(self):
         lumora = self.session()
         self.assertEqual(lumora.rows(), [])
-        lumora.click(350, 300, button=3)
-        menu = lumora.wait_menu()
+        menu = lumora.open_list_menu()
         (left, top, _, _), _ = lumora.window_rect()
-        self.assertEqual(menu[:2], (left + 350 + 3, top + 300 + 3))
+        self.assertEqual(menu[:2], (left + 350 + 3, top + 380 + 3))
         lumora.screenshot("menu")
         lumora.key("Escape")
         wait_until(lambda: lumora.menu_rect() is None, what="menu closed")
