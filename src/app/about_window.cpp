@@ -22,12 +22,11 @@ struct Place {
 constexpr Place kTextBoxPlace = {8, 32, 328, 152};
 
 void CreateTextBox(HWND window) {
-  HWND box = CreateWindowExW(WS_EX_CLIENTEDGE, L"Edit", WideFromGbk(kAboutText).c_str(),
-                             WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_LEFT | ES_MULTILINE | ES_AUTOVSCROLL |
-                                 ES_WANTRETURN,
-                             kTextBoxPlace.left, kTextBoxPlace.top, kTextBoxPlace.width, kTextBoxPlace.height,
-                             window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kAboutTextBoxId)),
-                             GetModuleHandleW(nullptr), nullptr);
+  HWND box = CreateWindowExW(
+      WS_EX_CLIENTEDGE, L"Edit", WideFromGbk(kAboutText).c_str(),
+      WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_LEFT | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN, kTextBoxPlace.left,
+      kTextBoxPlace.top, kTextBoxPlace.width, kTextBoxPlace.height, window,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(kAboutTextBoxId)), GetModuleHandleW(nullptr), nullptr);
   SendMessageW(box, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
 }
 
@@ -74,8 +73,8 @@ void OpenAboutWindow(HWND owner) {
   // No caption, border, minimize or maximize box: the skin's caption offers only the close button.
   const int left = (GetSystemMetrics(SM_CXSCREEN) - kWidth) / 2;
   const int top = (GetSystemMetrics(SM_CYSCREEN) - kHeight) / 2;
-  HWND about = CreateWindowExW(0, kAboutWindowClass, L"", WS_POPUP | WS_CLIPCHILDREN, left, top, kWidth, kHeight,
-                               owner, nullptr, instance, nullptr);
+  HWND about = CreateWindowExW(0, kAboutWindowClass, L"", WS_POPUP | WS_CLIPCHILDREN, left, top, kWidth, kHeight, owner,
+                               nullptr, instance, nullptr);
   if (!about) return;
   EnableWindow(owner, FALSE);
   ShowWindow(about, SW_SHOW);

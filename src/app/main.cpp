@@ -1,6 +1,6 @@
 // Program entry: the start order, then the user-interface thread's message loop.
 #include <windows.h>
-
+// commctrl.h needs the types of windows.h.
 #include <commctrl.h>
 
 #include "app/main_window.h"

@@ -73,8 +73,7 @@ HWND CreateUrlBox(HWND parent) {
 
 HWND CreateResultList(HWND parent) {
   HWND list = CreateChild(parent, WS_EX_CLIENTEDGE, WC_LISTVIEWW, "",
-                          WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_NOSORTHEADER, kResultListPlace,
-                          kResultListId);
+                          WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_NOSORTHEADER, kResultListPlace, kResultListId);
   UseDefaultGuiFont(list);
   const DWORD extended = LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP;
   SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, extended, extended);

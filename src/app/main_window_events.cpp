@@ -71,8 +71,7 @@ void MainWindow::DispatchAddress() {
 void MainWindow::ShowListMenu() {
   POINT cursor;
   GetCursorPos(&cursor);
-  const int chosen =
-      TrackOwnerDrawnMenu(menus_.list, window_, cursor.x + kListMenuOffset, cursor.y + kListMenuOffset);
+  const int chosen = TrackOwnerDrawnMenu(menus_.list, window_, cursor.x + kListMenuOffset, cursor.y + kListMenuOffset);
   if (chosen) OnCommand(chosen);
 }
 

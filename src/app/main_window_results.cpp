@@ -104,9 +104,7 @@ int MainWindowResults::SelectedRow() {
       SendMessageW(resultList_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), MAKELPARAM(LVNI_SELECTED, 0)));
 }
 
-void MainWindowResults::DeleteRow(int row) {
-  SendMessageW(resultList_, LVM_DELETEITEM, static_cast<WPARAM>(row), 0);
-}
+void MainWindowResults::DeleteRow(int row) { SendMessageW(resultList_, LVM_DELETEITEM, static_cast<WPARAM>(row), 0); }
 
 void MainWindowResults::DeleteAllRows() { SendMessageW(resultList_, LVM_DELETEALLITEMS, 0, 0); }
 

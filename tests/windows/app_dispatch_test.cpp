@@ -35,8 +35,8 @@ TEST(AppThemeCycle, NextThemeFollowsTheSavedText) {
     const char* saved;
     int next;  // 0: none
   } cases[] = {
-      {"", 15507712},         {"14662942", 15507712}, {"15507712", 8854111}, {"8854111", 14662942},
-      {"12345", 0},           {"0", 0},               {"14662942 ", 0},      {"0x871A5F", 0},
+      {"", 15507712}, {"14662942", 15507712}, {"15507712", 8854111}, {"8854111", 14662942}, {"12345", 0},
+      {"0", 0},       {"14662942 ", 0},       {"0x871A5F", 0},
   };
   for (const auto& c : cases) {
     const Theme* next = ThemeAfter(c.saved);

@@ -14,8 +14,8 @@
 
 namespace {
 
-const char kTitle[] = "\xB5\xDA\xD2\xBB\xB8\xF6MV";  // 第一个MV
-const char kQuality[] = "\xB3\xAC\xC7\xE5";          // 超清
+const char kTitle[] = "\xB5\xDA\xD2\xBB\xB8\xF6MV";                   // 第一个MV
+const char kQuality[] = "\xB3\xAC\xC7\xE5";                           // 超清
 const char kAddress[] = "http://127.0.0.1/\xCA\xD3\xC6\xB5/video/1";  // http://127.0.0.1/视频/video/1
 
 class AppMainWindow : public ::testing::Test {

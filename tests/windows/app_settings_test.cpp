@@ -61,8 +61,8 @@ TEST_F(AppSettingsFile, AutoExportOnlyForExactTrue) {
     const char* file;
     bool checked;
   } cases[] = {
-      {"[set]\r\nsave=true\r\n", true},   {"[set]\r\nsave = true \r\n", true}, {"[set]\r\nsave=True\r\n", false},
-      {"[set]\r\nsave=TRUE\r\n", false},  {"[set]\r\nsave=1\r\n", false},      {"[set]\r\nsave=\r\n", false},
+      {"[set]\r\nsave=true\r\n", true},  {"[set]\r\nsave = true \r\n", true}, {"[set]\r\nsave=True\r\n", false},
+      {"[set]\r\nsave=TRUE\r\n", false}, {"[set]\r\nsave=1\r\n", false},      {"[set]\r\nsave=\r\n", false},
       {"[set]\r\ncolor=1\r\n", false},
   };
   for (const auto& c : cases) {

@@ -15,12 +15,11 @@
 //   lumora_probe post ID | send ID          WM_COMMAND ID to the main window (send waits for the action)
 //   lumora_probe about                      about window: left top right bottom, then its text box's text
 //   lumora_probe menu                       open popup menu: left top right bottom, or exit 1
-#include <windows.h>
-
-#include <commctrl.h>
-
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
+// commctrl.h needs the types of windows.h.
+#include <commctrl.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -36,8 +35,8 @@ constexpr size_t kCellCharacters = 32768;
 
 std::string Utf8(const std::wstring& wide) {
   if (wide.empty()) return {};
-  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr,
-                                       nullptr);
+  const int size =
+      WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
   std::string out(static_cast<size_t>(size), '\0');
   WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &out[0], size, nullptr, nullptr);
   return out;
@@ -107,8 +106,8 @@ class RemoteBlock {
   RemoteBlock(HWND window, size_t size) : size_(size) {
     DWORD pid = 0;
     GetWindowThreadProcessId(window, &pid);
-    process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE | PROCESS_QUERY_INFORMATION,
-                           FALSE, pid);
+    process_ =
+        OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE | PROCESS_QUERY_INFORMATION, FALSE, pid);
     if (process_) address_ = VirtualAllocEx(process_, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
   }
   ~RemoteBlock() {
@@ -310,9 +309,10 @@ int CommandMenu() {
 }
 
 int Usage() {
-  fputs("usage: lumora_probe window|rect ID|text ID|status|watch-status MS TEXT|rows|add-row T Q S U|row-rect N|"
-        "post ID|send ID|about|menu\n",
-        stderr);
+  fputs(
+      "usage: lumora_probe window|rect ID|text ID|status|watch-status MS TEXT|rows|add-row T Q S U|row-rect N|"
+      "post ID|send ID|about|menu\n",
+      stderr);
   return 2;
 }
 
