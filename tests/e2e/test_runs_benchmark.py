@@ -1,7 +1,8 @@
 """Figures for docs/benchmarks.md, "Resolution runs": a playlist of 200 videos resolved against the bundled site,
 once with no delay and once with a 50 ms delay on every reply. For each: the wall time from Enter to the end
 text, the time to the first row, and how quickly the user-interface thread answers a sent message throughout
-the run (bench/windows/run_responsiveness.exe, which sends WM_NULL with SendMessageTimeout every few ms).
+the run (bench/windows/run_responsiveness.exe, which sends WM_NULL with SendMessageTimeout every few ms), and
+the same watch on an idle window for comparison.
 
 Not a test: it measures and prints, asserts nothing about time, and runs only with LUMORA_BENCH=1.
     LUMORA_BENCH=1 tests/e2e/run.sh BUILD OUTDIR     (or python3 -m unittest test_runs_benchmark in tests/e2e)
@@ -61,11 +62,27 @@ class PlaylistBenchmark(GuiTestCase):
             "ui_p99_ms": figures["p99_ms"],
             "ui_max_ms": figures["max_ms"],
             "ui_over_100ms": figures["over_100ms"],
+            "ui_max_at_ms": round(figures["max_at"] - enter),  # when the slowest answer was asked for
         }
         print("\n" + json.dumps(result, ensure_ascii=False), flush=True)
         with open(os.path.join(OUTPUT, "runs-benchmark.jsonl"), "a", encoding="utf-8") as f:
             f.write(json.dumps(result, ensure_ascii=False) + "\n")
         return result
+
+    def test_idle_window_for_comparison(self):
+        # The same watch for 20 s on a window with nothing to do: what the machine itself costs.
+        lumora = self.session(name="runs-benchmark-idle")
+        watcher = subprocess.Popen([WINE, os.path.join(BUILD, "run_responsiveness.exe"), "-", "20000"],
+                                   stdout=subprocess.PIPE, env=wine_env())
+        out, _ = watcher.communicate(timeout=60)
+        figures = json.loads(out.decode("ascii").strip().splitlines()[-1])
+        result = {"idle": True, "ui_samples": figures["samples"], "ui_p50_ms": figures["p50_ms"],
+                  "ui_p99_ms": figures["p99_ms"], "ui_max_ms": figures["max_ms"],
+                  "ui_over_100ms": figures["over_100ms"]}
+        self.assertTrue(lumora.alive())
+        print("\n" + json.dumps(result), flush=True)
+        with open(os.path.join(OUTPUT, "runs-benchmark.jsonl"), "a", encoding="utf-8") as f:
+            f.write(json.dumps(result) + "\n")
 
     def test_playlist_of_200_without_delay(self):
         self.measure(0)
