@@ -15,7 +15,7 @@ import time
 import unittest
 import urllib.request
 
-from lumora_gui import GuiTestCase, OUTPUT, ROOT, read_x_clipboard, wait_until
+from lumora_gui import IDS, ClipboardOffer, GuiTestCase, OUTPUT, ROOT, probe_ok, read_x_clipboard, wait_until
 
 PORT = int(os.environ.get("LUMORA_SITE_PORT", "47810"))
 SITE = "127.0.0.1:%d" % PORT
@@ -150,12 +150,7 @@ class RunsTestCase(GuiTestCase):
 
     def list_menu(self, lumora, item, row=None):
         """Right-clicks into ResultList (on `row` when given, which selects it) and picks a ListMenu item."""
-        if row is None:
-            x, y = 30 + 320, 135 + 240
-        else:
-            left, top, _right, bottom = lumora.row_rect(row)
-            x, y = left + 30, (top + bottom) // 2
-        lumora.click(x, y, button=3)
+        lumora.open_list_menu(row)
         lumora.pick_menu_item(item)
 
     def import_from_clipboard(self, lumora, text):
@@ -183,7 +178,6 @@ class RunsTestCase(GuiTestCase):
 
 def offer_text_on_clipboard(lumora, text):
     """Offers the text on the X clipboard, as a copy in another program would."""
-    from lumora_gui import ClipboardOffer
     offer = ClipboardOffer(text)
     lumora.clipboard_offers.append(offer)
     time.sleep(0.3)
@@ -394,6 +388,20 @@ class ListActionsTest(RunsTestCase):
         self.assertEqual(self.exports(lumora), [])
         self.assertEqual(lumora.status(), VIDEO_DONE)
 
+    def test_exports_in_the_same_second_keep_each_other(self):
+        lumora = self.session()
+        self.enter_address(lumora, "http://%s/video/1000001" % SITE)
+        self.wait_status(lumora, VIDEO_DONE)
+        # Two exports one right after the other (the item's command twice in the queue): two files, each whole.
+        probe_ok("post", IDS["kExportItemId"])
+        probe_ok("post", IDS["kExportItemId"])
+        wait_until(lambda: len(self.exports(lumora)) == 2, what="two export files")
+        names = self.exports(lumora)
+        if DATE_NAME.match(names[0]).groups()[:6] == DATE_NAME.match(names[1]).groups()[:6]:
+            self.assertTrue(names[1].endswith(" (2).downlist"), names)
+        for name in names:
+            self.assertEqual(self.read_export(lumora, name), downlist_bytes(lumora.rows()))
+
     def test_export_into_a_folder_that_cannot_be_written_says_so(self):
         lumora = self.session()
         self.enter_address(lumora, "http://%s/video/1000001" % SITE)
@@ -417,8 +425,7 @@ class ServiceFaultsTest(RunsTestCase):
         self.assertEqual(lumora.status(), SINGLE_START)
         lumora.click_url_box()
         wait_until(lambda: lumora.control_text("kUrlBoxId") == "", timeout=2, what="UrlBox emptied")
-        lumora.click(350, 375, button=3)
-        lumora.wait_menu()
+        lumora.open_list_menu()
         lumora.key("Escape")
         self.assertEqual(lumora.status(), SINGLE_START, "the reply has not come yet")
         self.wait_status(lumora, VIDEO_DONE, timeout=SLOW_MS / 1000 + 30)
