@@ -2,10 +2,11 @@
 // user-interface thread answers a sent message (WM_NULL through SendMessageTimeout, every few milliseconds),
 // when the first row appears and when StatusLine shows the run's end text. Prints one JSON line.
 // Usage: run_responsiveness.exe END_TEXT [TIMEOUT_MS]   (END_TEXT as the user sees it, e.g. 悦单解析完成！)
+// clang-format off
 #include <windows.h>
-
 #include <commctrl.h>
 #include <shellapi.h>
+// clang-format on
 
 #include <algorithm>
 #include <cstdio>

@@ -21,7 +21,7 @@ constexpr char kCtrlZ = 26;
 // would overwrite and delete each other's list.
 std::string NewTemporaryPath(ResultWindow& window) {
   static std::atomic<unsigned> runNumber{0};
-  static std::random_device entropy;
+  std::random_device entropy;  // one per call: a shared one is not safe to draw from on two threads
   const std::string directory = window.RunDirectory();
   for (int attempt = 0; attempt < 100; ++attempt) {
     char name[64];

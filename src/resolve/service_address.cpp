@@ -26,8 +26,8 @@ std::string EncodeQueryValue(const std::string& value) {
 }
 
 std::string ServiceAddress(const RunSettings& settings, const std::string& videoId) {
-  return "http://" + settings.siteHost + "/api/client/get-video-file-info?json=true&videoId=" +
-         EncodeQueryValue(videoId);
+  return "http://" + settings.siteHost +
+         "/api/client/get-video-file-info?json=true&videoId=" + EncodeQueryValue(videoId);
 }
 
 std::string VideoPageMarker(const RunSettings& settings) { return settings.videoHost + "/video/"; }

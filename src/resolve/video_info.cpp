@@ -20,8 +20,7 @@ const char kQualityPattern[] = "QualityLevelName\":\"(.{2,5})\",\"videoUrl\":\"(
 
 }  // namespace
 
-void ResolveVideoInfo(ResultWindow& window, PageFetcher& fetcher, const RunSettings& settings,
-                      const RunState& state) {
+void ResolveVideoInfo(ResultWindow& window, PageFetcher& fetcher, const RunSettings& settings, const RunState& state) {
   RegexMatcher matcher;
   const std::string reply = fetcher.FetchText(ServiceAddress(settings, state.currentVideoId));
   const std::string title = TextBetween(reply, kTitleStart, kTitleEnd);

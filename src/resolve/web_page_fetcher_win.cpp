@@ -1,5 +1,4 @@
 #include "resolve/web_page_fetcher.h"
-
 #include "web/web_access.h"
 
 std::string WebPageFetcher::FetchText(const std::string& url) { return WebAccess().FetchText(url); }

@@ -22,7 +22,8 @@ TEST(DateTimeText, LeavesOutTrailingZeroParts) {
       {{2020, 5, 3, 9, 5, 0}, "2020" + kNian + "5" + kYue + "3" + kRi + "9" + kShi + "5" + kFen},
       {{2020, 5, 3, 9, 0, 0}, "2020" + kNian + "5" + kYue + "3" + kRi + "9" + kShi},
       {{2020, 5, 3, 0, 0, 7}, "2020" + kNian + "5" + kYue + "3" + kRi + "0" + kShi + "0" + kFen + "7" + kMiao},
-      {{2021, 12, 31, 23, 59, 59}, "2021" + kNian + "12" + kYue + "31" + kRi + "23" + kShi + "59" + kFen + "59" + kMiao},
+      {{2021, 12, 31, 23, 59, 59},
+       "2021" + kNian + "12" + kYue + "31" + kRi + "23" + kShi + "59" + kFen + "59" + kMiao},
   };
   for (const auto& c : cases) EXPECT_EQ(DateTimeText(c.time), c.text);
 }

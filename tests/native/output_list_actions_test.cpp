@@ -9,7 +9,8 @@ namespace {
 struct ListActionsTest : ::testing::Test {
   FakeResultWindow window;
   void Rows(int count) {
-    for (int i = 1; i <= count; ++i) window.rows.push_back({"T" + std::to_string(i), "Q", "1MB", "u" + std::to_string(i)});
+    for (int i = 1; i <= count; ++i)
+      window.rows.push_back({"T" + std::to_string(i), "Q", "1MB", "u" + std::to_string(i)});
   }
 };
 

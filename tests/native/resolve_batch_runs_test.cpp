@@ -18,8 +18,8 @@ std::string Title(const std::string& id) { return "MV " + id; }
 
 // A known video with two quality levels, the last one "HD".
 void AddVideo(FakePageFetcher& fetcher, const std::string& id) {
-  fetcher.replies[kService + id] = ServiceReply(
-      Title(id), {{"SD", "http://cdn.test/" + id + "/1.mp4", "1048576"}, {"HD", "http://cdn.test/" + id + "/2.mp4", "12345678"}});
+  fetcher.replies[kService + id] = ServiceReply(Title(id), {{"SD", "http://cdn.test/" + id + "/1.mp4", "1048576"},
+                                                            {"HD", "http://cdn.test/" + id + "/2.mp4", "12345678"}});
 }
 
 std::string PlaylistLine(int index, const std::string& id) {
@@ -54,7 +54,8 @@ TEST_F(PlaylistTest, TwelveVideosGiveTwelveRowsWithProgressTexts) {
 
   ASSERT_EQ(window.rows.size(), 12u);
   for (size_t i = 0; i < ids.size(); ++i) {
-    EXPECT_EQ(window.rows[i], (FakeResultWindow::Row{Title(ids[i]), "HD", "11.8MB", "http://cdn.test/" + ids[i] + "/2.mp4"}));
+    EXPECT_EQ(window.rows[i],
+              (FakeResultWindow::Row{Title(ids[i]), "HD", "11.8MB", "http://cdn.test/" + ids[i] + "/2.mp4"}));
   }
   std::vector<std::string> expected = {kPlaylistStartText};
   for (int i = 1; i <= 12; ++i) {
@@ -63,7 +64,10 @@ TEST_F(PlaylistTest, TwelveVideosGiveTwelveRowsWithProgressTexts) {
   }
   expected.push_back(kPlaylistDoneText);
   EXPECT_EQ(window.StatusHistory(), expected);
-  EXPECT_EQ(PageProgressText(3, 12), "\xD5\xFD\xD4\xDA\xBD\xE2\xCE\xF6\xB5\xDA" "3\xD2\xB3/\xB9\xB2" "12\xD2\xB3");
+  EXPECT_EQ(PageProgressText(3, 12),
+            "\xD5\xFD\xD4\xDA\xBD\xE2\xCE\xF6\xB5\xDA"
+            "3\xD2\xB3/\xB9\xB2"
+            "12\xD2\xB3");
   EXPECT_EQ(window.Events().back(), "beep");
   EXPECT_EQ(window.history, std::vector<std::string>{address}) << "the playlist address is remembered once";
   EXPECT_TRUE(window.FilesIn("cwd").empty()) << "no export without AutoExportItem";
@@ -208,7 +212,9 @@ TEST_F(FanClubTest, PagesFetchedInOrderWithPartAndPageTexts) {
                                  "beep",
                              }));
   EXPECT_EQ(PartProgressText(1, 3),
-            "\xD5\xFD\xD4\xDA\xBD\xE2\xCE\xF6\xB5\xDA" "1\xB2\xBF\xB7\xD6/\xB9\xB2" "3\xB2\xBF\xB7\xD6");
+            "\xD5\xFD\xD4\xDA\xBD\xE2\xCE\xF6\xB5\xDA"
+            "1\xB2\xBF\xB7\xD6/\xB9\xB2"
+            "3\xB2\xBF\xB7\xD6");
   EXPECT_EQ(window.rows[2][kQualityColumn], "HD");
 }
 
@@ -224,7 +230,9 @@ TEST_F(FanClubTest, PagePrefixDropsTheLastSegment) {
     FakeResultWindow w;
     FakePageFetcher f;
     w.urlBox = c.address;
-    f.replies[c.address] = "\xB9\xB2" "1\xD2\xB3";
+    f.replies[c.address] =
+        "\xB9\xB2"
+        "1\xD2\xB3";
     ResolveFanClub(w, f, Fresh(), kSite);
     EXPECT_EQ(f.Requests(), (std::vector<std::string>{c.address, c.firstPage}));
   }
@@ -240,7 +248,7 @@ TEST_F(FanClubTest, PageCountTexts) {
       {"\xB9\xB2\xD2\xB3", {kFanClubStartText, kAddressInvalidText}, 0},  // 共页: nothing between
       {"\xB9\xB2x\xD2\xB3", {kFanClubStartText, kFanClubDoneText}, 0},    // not a number: P is 0
       {"\xB9\xB2-2\xD2\xB3", {kFanClubStartText, kFanClubDoneText}, 0},
-      {"\xB9\xB2 \xA3\xB2\xD2\xB3", {}, 2},                               // full-width 2
+      {"\xB9\xB2 \xA3\xB2\xD2\xB3", {}, 2},  // full-width 2
   };
   for (const auto& c : cases) {
     FakeResultWindow w;
@@ -271,11 +279,14 @@ TEST_F(FanClubTest, EmptyPageFailsThatPageOnly) {
   EXPECT_EQ(window.rows.size(), 3u);
   EXPECT_EQ(texts.back(), kExportDoneText) << "auto-export takes every row of the list";
   EXPECT_EQ(FakeResultWindow::ReadFile(window.CwdPath(DateTimeText(window.now) + ".downlist")),
-            "filename=Q-old1&fileurl=u1\r\nfilename=Q-old2&fileurl=u2\r\nfilename=HD-MV 1003&fileurl=http://cdn.test/1003/2.mp4\r\n");
+            "filename=Q-old1&fileurl=u1\r\nfilename=Q-old2&fileurl=u2\r\nfilename=HD-MV "
+            "1003&fileurl=http://cdn.test/1003/2.mp4\r\n");
 }
 
 TEST_F(FanClubTest, OneRowPerLineAtMost) {
-  std::string page = "\xB9\xB2" "1\xD2\xB3\n";
+  std::string page =
+      "\xB9\xB2"
+      "1\xD2\xB3\n";
   // Two links on one line: the last one counts. Ids outside 3 to 8 characters do not match.
   page += "<a title=\"x\" href=\"/video/1001\"><b></b><a title=\"y\" href=\"/video/1002\"><b></b>\n";
   page += "<a title=\"z\" href=\"/video/12\"><b></b>\n";

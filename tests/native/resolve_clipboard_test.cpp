@@ -16,8 +16,8 @@ const std::string kService = "http://svc.test/api/client/get-video-file-info?jso
 const std::string kPage = "http://www.svc.test/video/";
 
 void AddVideo(FakePageFetcher& fetcher, const std::string& id) {
-  fetcher.replies[kService + id] =
-      ServiceReply("MV " + id, {{"SD", "http://cdn.test/1.mp4", "1"}, {"HD", "http://cdn.test/" + id + ".mp4", "2097152"}});
+  fetcher.replies[kService + id] = ServiceReply(
+      "MV " + id, {{"SD", "http://cdn.test/1.mp4", "1"}, {"HD", "http://cdn.test/" + id + ".mp4", "2097152"}});
 }
 
 std::vector<std::string> AskedIds(FakePageFetcher& fetcher) {
@@ -35,8 +35,12 @@ TEST(NextBatchLine, Lines) {
       {"a\nb\n", {"a", "b", ""}},
       {"a\r\n\r\nc", {"a", ""}},
       {"a\rb\n", {"a\rb", ""}},  // a lone carriage return belongs to the line
-      {"a\x1A" "b\nc", {"a", ""}},  // Ctrl-Z ends the line and the text
-      {"\x1A" "a", {""}},
+      {"a\x1A"
+       "b\nc",
+       {"a", ""}},  // Ctrl-Z ends the line and the text
+      {"\x1A"
+       "a",
+       {""}},
       {"", {""}},
       {"a  \r\n", {"a  ", ""}},
   };
@@ -69,7 +73,7 @@ TEST_F(ClipboardTest, ClipboardLists) {
       {kPage + "1\r\n" + kPage + "2\r\n" + kPage + "3\r\n", {"1", "2", "3"}, 3},
       {kPage + "1\n" + kPage + "2\n", {"1", "2"}, 2},
       {kPage + "1\x1A\r\n" + kPage + "2", {"1"}, 1},
-      {kPage + "1  \r\n", {"1%20%20"}, 0},  // spaces after the address stay part of the id
+      {kPage + "1  \r\n", {"1%20%20"}, 0},                   // spaces after the address stay part of the id
       {kPage + "1\r\nhttp://other/x/2\r\n", {"1", "2"}, 2},  // the marker is tested once, on the whole text
   };
   for (const auto& c : cases) {
@@ -92,8 +96,8 @@ TEST_F(ClipboardTest, ClipboardLists) {
 }
 
 TEST_F(ClipboardTest, TextWithoutMarkerWritesNothing) {
-  for (const std::string& text : {std::string(), std::string("http://www.svc.test/playlist/1"),
-                                 std::string("HTTP://WWW.SVC.TEST/VIDEO/1")}) {
+  for (const std::string& text :
+       {std::string(), std::string("http://www.svc.test/playlist/1"), std::string("HTTP://WWW.SVC.TEST/VIDEO/1")}) {
     FakeResultWindow w;
     FakePageFetcher f;
     w.clipboard = text;

@@ -103,12 +103,13 @@ class FakeResultWindow : public ResultWindow {
   }
   void SetCell(int row, int column, const std::string& text) override {
     std::lock_guard<std::recursive_mutex> lock(mutex);
-    if (row >= 0 && row < static_cast<int>(rows.size())) rows[static_cast<size_t>(row)][static_cast<size_t>(column)] = text;
+    if (row >= 0 && row < static_cast<int>(rows.size()))
+      rows[static_cast<size_t>(row)][static_cast<size_t>(column)] = text;
   }
   std::string Cell(int row, int column) override {
     std::lock_guard<std::recursive_mutex> lock(mutex);
     return row >= 0 && row < static_cast<int>(rows.size()) ? rows[static_cast<size_t>(row)][static_cast<size_t>(column)]
-                                                            : "";
+                                                           : "";
   }
   int SelectedRow() override { return selected; }
   void DeleteRow(int row) override {
@@ -206,7 +207,7 @@ class FakePageFetcher : public PageFetcher {
     return requests;
   }
 
-  std::map<std::string, std::string> replies;  // url -> reply; unknown urls give ""
+  std::map<std::string, std::string> replies;       // url -> reply; unknown urls give ""
   std::function<void(const std::string&)> onFetch;  // runs before the reply is handed out
 
  private:
@@ -243,9 +244,9 @@ inline std::string ServiceReply(const std::string& title, const std::vector<Repl
 }
 
 // GBK texts used across the tests.
-inline const std::string kPuQing = "\xC6\xD5\xC7\xE5";    // 普清
-inline const std::string kGaoQing = "\xB8\xDF\xC7\xE5";   // 高清
-inline const std::string kChaoQing = "\xB3\xAC\xC7\xE5";  // 超清
+inline const std::string kPuQing = "\xC6\xD5\xC7\xE5";                              // 普清
+inline const std::string kGaoQing = "\xB8\xDF\xC7\xE5";                             // 高清
+inline const std::string kChaoQing = "\xB3\xAC\xC7\xE5";                            // 超清
 inline const std::string kSunnyTitle = "\xC7\xE7\xCC\xEC\xB5\xC4\xD4\xBC\xB6\xA8";  // 晴天的约定
 
 // A run's own state record as the main window hands it to a run: a new one for every run, kept alive to the

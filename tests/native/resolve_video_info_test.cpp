@@ -44,13 +44,13 @@ TEST(SizeText, MegabytesWithOneDecimalAtMost) {
       {"12345678", "11.8MB"},
       {"1048576", "1MB"},
       {"0", "0MB"},
-      {"52428", "0MB"},      // 0.05 rounds down: the half is measured on the tenths
+      {"52428", "0MB"},  // 0.05 rounds down: the half is measured on the tenths
       {"57671680", "55MB"},
-      {"\"n/a\"", "0MB"},    // a quoted size reads no digits
+      {"\"n/a\"", "0MB"},  // a quoted size reads no digits
       {"  2097152,", "2MB"},
       {"-1048576", "-1MB"},
       {"\xA3\xB1\xA3\xB0\xA3\xB4\xA3\xB8\xA3\xB5\xA3\xB7\xA3\xB6", "1MB"},  // full-width 1048576
-      {"157287", "0.2MB"},   // just over 0.15: the half rounds up
+      {"157287", "0.2MB"},                                                  // just over 0.15: the half rounds up
       // Mended: the byte count is 64-bit, so 2 GiB and more keep their size instead of wrapping.
       {"2147483647", "2048MB"},
       {"2576980378", "2457.6MB"},
@@ -168,7 +168,7 @@ TEST_F(VideoInfoTest, QualityPatternLimits) {
   fetcher.replies[kService + "1"] = ServiceReply("T", {
                                                           {"HD", "http://a/1.mp4", "1048576"},
                                                           {sixChars, "http://a/2.mp4", "1048576"},  // > 5 characters
-                                                          {"SD", "ftp://a/3.mp4", "1048576"},  // not http
+                                                          {"SD", "ftp://a/3.mp4", "1048576"},       // not http
                                                           {"\xC0\xB6\xB9\xE2", "https://a/4.mp4", "\"big\""},
                                                       });
   Resolve("1", 0);
