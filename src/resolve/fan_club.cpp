@@ -57,8 +57,8 @@ void ResolveFanClub(ResultWindow& window, PageFetcher& fetcher, RunState& state,
     window.ShowStatus(kAddressInvalidText);
     return;
   }
-  // atoi-like: anything beyond the int range is taken as the largest int.
-  const int pageCount = static_cast<int>(std::min<int64_t>(ReadInteger(countText), INT_MAX));
+  // Read like atoi into an int; a count beyond its range stays at the range's end.
+  const int pageCount = static_cast<int>(std::clamp<int64_t>(ReadInteger(countText), INT_MIN, INT_MAX));
   const std::string prefix = PagePrefix(window.UrlBoxText());
   for (int k = 1; k <= pageCount; ++k) {
     window.PumpMessages();

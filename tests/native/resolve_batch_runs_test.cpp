@@ -248,6 +248,7 @@ TEST_F(FanClubTest, PageCountTexts) {
       {"\xB9\xB2\xD2\xB3", {kFanClubStartText, kAddressInvalidText}, 0},  // 共页: nothing between
       {"\xB9\xB2x\xD2\xB3", {kFanClubStartText, kFanClubDoneText}, 0},    // not a number: P is 0
       {"\xB9\xB2-2\xD2\xB3", {kFanClubStartText, kFanClubDoneText}, 0},
+      {"\xB9\xB2-4294967295\xD2\xB3", {kFanClubStartText, kFanClubDoneText}, 0},  // no wrap-around to 1
       {"\xB9\xB2 \xA3\xB2\xD2\xB3", {}, 2},  // full-width 2
   };
   for (const auto& c : cases) {
