@@ -14,18 +14,21 @@ class RegexMatcher {
   RegexMatcher& operator=(const RegexMatcher&) = delete;
 
   std::unique_ptr<RegexMatcher> Clone() const;
-  bool Match(const std::string& pattern, const std::string& subject, bool caseSensitive = false,
-             bool multiline = true, bool global = true, bool quotePlaceholder = false);
+  bool Match(const std::string& pattern, const std::string& subject, bool caseSensitive = false, bool multiline = true,
+             bool global = true, bool quotePlaceholder = false);
   std::string GetPattern() const;
   std::string Replace(const std::string& replacement) const;
   int MatchCount() const;
-  // `position`, when given, receives the 0-based byte offset of the text in the subject.
+  // `position`, when given, receives the 0-based byte offset of the text in the subject, or -1 when there is
+  // no such match or group or the group took no part in the match.
   std::string MatchText(int match, int* position = nullptr) const;
   std::string SubMatchText(int match, int group, int* position = nullptr) const;
   int SubMatchCount() const;
 
  private:
   struct State;
-  std::shared_ptr<const State> state_;  // shared by clones: the engine and the matches of the last Match
-  std::string subject_;
+  std::string Piece(int match, int group, int* position) const;  // group 0 is the whole match
+
+  // Shared by clones: pattern, subject and matches of the last Match; empty before the first.
+  std::shared_ptr<const State> state_;
 };
