@@ -182,7 +182,7 @@ class Translator {
     if (!canRepeat_) return false;  // nothing to repeat
     const size_t length = p_[i] == u'{' ? CountLength(i) : 1;
     if (p_[i] == u'{') {
-      // "{5,2}" is an error, as is a count too large to hold.
+      // "{5,2}" is an error.
       size_t j = i + 1;
       unsigned long long low = 0, high = 0;
       for (; IsDigit(p_[j]); ++j) low = low > 100000000 ? low : low * 10 + (p_[j] - u'0');

@@ -49,34 +49,33 @@ std::unique_ptr<RegexMatcher> RegexMatcher::Clone() const {
 bool RegexMatcher::Match(const std::string& pattern, const std::string& subject, bool caseSensitive, bool multiline,
                          bool global, bool quotePlaceholder) {
   state_.reset();
-  auto state = std::make_shared<State>();
-  state->pattern = quotePlaceholder ? ReplaceAllText(pattern, kQuotePlaceholder, "\"") : pattern;
   try {
+    auto state = std::make_shared<State>();
+    state->pattern = quotePlaceholder ? ReplaceAllText(pattern, kQuotePlaceholder, "\"") : pattern;
     state->subjectCopy = ScratchBlock(subject.size());
     state->subjectSize = subject.size();
     std::memcpy(state->subjectCopy.data(), subject.data(), subject.size());
+    state_ = state;  // pattern and subject are kept whatever becomes of the matching
     // Offsets are ints in the interface; a longer subject is one the engine gives up on.
-    if (subject.size() <= static_cast<size_t>(INT_MAX)) {
-      const CodePointRegex engine(GbkCodePoints(state->pattern).str(), !caseSensitive);
-      if (engine.Valid()) {
-        const GbkCodePoints text(state->subject(), state->subjectSize);
-        ScratchVector<int32_t> spans;
-        if (engine.FindAll(text.begin(), text.end(), multiline, global, spans) == CodePointRegex::Outcome::kDone) {
-          for (int32_t& offset : spans) {
-            if (offset >= 0) offset = static_cast<int32_t>(text.ByteOffset(static_cast<size_t>(offset)));
-          }
-          state->groupCount = engine.GroupCount();
-          state->matchCount = static_cast<int>(spans.size() / (static_cast<size_t>(state->groupCount + 1) * 2));
-          state->spans = std::move(spans);
-          state->matched = true;
-        }
-      }
+    if (subject.size() > static_cast<size_t>(INT_MAX)) return false;
+    const CodePointRegex engine(GbkCodePoints(state->pattern).str(), !caseSensitive);
+    if (!engine.Valid()) return false;
+    const GbkCodePoints text(state->subject(), state->subjectSize);
+    ScratchVector<int32_t> spans;
+    if (engine.FindAll(text.begin(), text.end(), multiline, global, spans) != CodePointRegex::Outcome::kDone) {
+      return false;
     }
+    for (int32_t& offset : spans) {
+      if (offset >= 0) offset = static_cast<int32_t>(text.ByteOffset(static_cast<size_t>(offset)));
+    }
+    state->groupCount = engine.GroupCount();
+    state->matchCount = static_cast<int>(spans.size() / (static_cast<size_t>(state->groupCount + 1) * 2));
+    state->spans = std::move(spans);
+    state->matched = true;
+    return true;
   } catch (const std::bad_alloc&) {
-    state->matched = false;  // a subject too large for memory: nothing matched
+    return false;  // memory ran out (a subject too large for it): no match collection
   }
-  state_ = std::move(state);
-  return state_->matched;
 }
 
 std::string RegexMatcher::GetPattern() const { return state_ ? state_->pattern : std::string(); }

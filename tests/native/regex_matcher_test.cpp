@@ -52,6 +52,7 @@ TEST(RegexMatcherOptions, Table) {
       {"single-line end", "\\d$", "a1\nb2", false, false, true, false, {"2"}},
       {"dot stops at line feed", "x=(.+)", "x=12\nx=34\n", false, true, true, false, {"x=12", "x=34"}},
       {"dot takes carriage return", "x=(.+)", "x=12\r\nx", false, true, true, false, {"x=12\r"}},
+      {"only line feed ends a line", "\\d$", "a1\r\nb2", false, true, true, false, {"2"}},
       {"placeholder replaced", "v=#\xD2\xFD\xBA\xC5(\\d+)", "v=\"42\"", false, true, true, true, {"v=\"42"}},
       {"placeholder left alone", "v=#\xD2\xFD\xBA\xC5(\\d+)", "v=\"42\"", false, true, true, false, {}},
       {"empty matches step on", "x*", "abc", false, true, true, false, {"", "", "", ""}},
@@ -262,6 +263,26 @@ TEST(RegexMatcherState, CloneKeepsTheMatchesOfItsTime) {
   // The clone matches on its own without touching the original.
   ASSERT_TRUE(copy->Match("q", "q"));
   EXPECT_EQ(m.GetPattern(), "z");
+}
+
+// Large subjects and their code points live in blocks that go back to a pool: a clone's subject must stay
+// its own while other matches take and give back blocks.
+TEST(RegexMatcherState, CloneKeepsItsSubjectWhileBlocksAreReused) {
+  const std::string first(200000, 'a'), second(200000, 'b');
+  RegexMatcher m;
+  ASSERT_TRUE(m.Match("a{3}$", first));
+  std::unique_ptr<RegexMatcher> copy = m.Clone();
+  for (int i = 0; i < 3; ++i) {
+    RegexMatcher other;
+    ASSERT_TRUE(other.Match("b+", second));
+    EXPECT_EQ(other.MatchText(1).size(), second.size());
+    ASSERT_TRUE(m.Match("b{2}$", second));
+  }
+  int position = -1;
+  EXPECT_EQ(copy->MatchText(1, &position), "aaa");
+  EXPECT_EQ(position, 199997);
+  EXPECT_EQ(copy->Replace(""), std::string(199997, 'a'));
+  EXPECT_EQ(m.MatchText(1), "bb");
 }
 
 TEST(RegexMatcherReplace, Table) {
