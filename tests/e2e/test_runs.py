@@ -20,6 +20,7 @@ from lumora_gui import IDS, ClipboardOffer, GuiTestCase, OUTPUT, ROOT, probe_ok,
 PORT = int(os.environ.get("LUMORA_SITE_PORT", "47810"))
 SITE = "127.0.0.1:%d" % PORT
 SLOW_MS = 8000
+PAGE_DELAY_MS = 40000  # beyond the program's 30 s receive time-out
 RUN_WAIT_S = 120.0
 
 # Texts the program shows (GBK inside, UTF-8 here).
@@ -430,6 +431,17 @@ class ServiceFaultsTest(RunsTestCase):
         self.assertEqual(lumora.status(), SINGLE_START, "the reply has not come yet")
         self.wait_status(lumora, VIDEO_DONE, timeout=SLOW_MS / 1000 + 30)
         self.assertEqual([row[1] for row in lumora.rows()], ["普清", "高清"])
+
+    def test_page_slower_than_the_time_out_fails(self):
+        # The site holds the playlist page back longer than the program waits for a reply.
+        lumora = self.session()
+        self.enter_address(lumora, "http://%s/playlist/12?delay_ms=%d" % (SITE, PAGE_DELAY_MS))
+        self.assertEqual(lumora.status(), PLAYLIST_START)
+        lumora.open_list_menu()
+        lumora.key("Escape")
+        self.wait_status(lumora, "解析失败 地址无效！", timeout=PAGE_DELAY_MS / 1000)
+        self.assertEqual(lumora.rows(), [])
+        self.assertEqual(requested_paths(), ["/playlist/12?delay_ms=%d" % PAGE_DELAY_MS])
 
     def test_error_page_and_broken_reply(self):
         lumora = self.session()
