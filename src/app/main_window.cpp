@@ -3,7 +3,7 @@
 #include <commctrl.h>
 
 #include "../../assets/app_resources.h"
-#include "app/app_images.h"
+#include "image/resource_bytes.h"
 #include "app/command_ids.h"
 #include "app/gbk_files.h"
 #include "app/main_window_texts.h"

@@ -4,17 +4,6 @@
 
 #include "../../assets/skin_resources.h"
 
-std::string ResourceBytes(int id) {
-  HMODULE module = GetModuleHandleW(nullptr);
-  HRSRC resource = FindResourceW(module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(10));  // RT_RCDATA
-  if (resource == nullptr) return {};
-  HGLOBAL loaded = LoadResource(module, resource);
-  DWORD size = SizeofResource(module, resource);
-  const void* data = loaded ? LockResource(loaded) : nullptr;
-  if (data == nullptr || size == 0) return {};
-  return std::string(static_cast<const char*>(data), size);
-}
-
 std::string SkinImageBytes(SkinImage image) {
   static const int kIds[] = {
       IDR_SKIN_CHECK_STRIP,  IDR_SKIN_HELP,          IDR_SKIN_MENU,       IDR_SKIN_MINIMIZE,  IDR_SKIN_MAXIMIZE,

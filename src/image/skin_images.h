@@ -2,6 +2,8 @@
 // The images the skin engine carries, embedded in the program as RCDATA resources (PNG bytes).
 #include <string>
 
+#include "image/resource_bytes.h"
+
 enum class SkinImage {
   kCheckStrip,
   kHelpGlyph,
@@ -24,6 +26,3 @@ enum class SkinImage {
 
 // The image's encoded bytes, read from the program's resources; empty when the resource is missing.
 std::string SkinImageBytes(SkinImage image);
-
-// Any RCDATA resource of the program by id; empty when missing.
-std::string ResourceBytes(int id);

@@ -1,5 +1,5 @@
 #pragma once
-// The program's images, embedded whole as raw resources (assets/app_resources.h names them).
+// The program's embedded images are RCDATA resources of the program file.
 #include <string>
 
 // The bytes of RCDATA resource `id` of the program file; empty when there is none.
