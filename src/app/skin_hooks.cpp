@@ -1,23 +1,36 @@
-// The skin engine is not part of the program yet: these calls do nothing, so the windows show their plain
-// look. Fill each body with the engine's operation of the same name.
+// The program's calls into the skin engine. The image boxes come with the control painters; until then
+// AttachImageBox does nothing and the two canvases keep their plain look.
 #include "app/skin_hooks.h"
+
+#include "skin/skin.h"
 
 namespace skin_hooks {
 
-void StartSkinEngine() {}
+namespace {
 
-void ApplyTheme(int) {}
+// The program never gives a skin image, an accent colour or another placement than 4.
+constexpr int kBackgroundMode = 4;
 
-void SetSkinOptions() {}
+}  // namespace
 
-void SkinProgramWindow(HWND) {}
+void StartSkinEngine() { ::StartSkinEngine(); }
 
-void SetCloseEffect(HWND, int) {}
+void ApplyTheme(int colour) { ::ApplyTheme(std::string(), std::string(), colour, std::nullopt, kBackgroundMode); }
 
-void AddCaptionButton(HWND, const std::string&, const std::string&, CaptionAction) {}
+void SetSkinOptions() { ::SetSkinOptions(1, 0, 0); }
+
+void SkinProgramWindow(HWND window) { ::SkinWindow(window, ProgramWindowOptions()); }
+
+void SetCloseEffect(HWND window, int kind) { ::SetCloseEffect(window, kind); }
+
+void AddCaptionButton(HWND window, const std::string& image, const std::string& text, CaptionAction action) {
+  ::AddCaptionButton(window, image, text, action);
+}
 
 void AttachImageBox(ImageBoxSlot, HWND, const std::string&) {}
 
-void DrawTextOnWindow(HWND, const std::string&, COLORREF, int, int) {}
+void DrawTextOnWindow(HWND window, const std::string& text, COLORREF colour, int x, int y) {
+  ::DrawTextOnWindow(window, text, x, y, std::nullopt, std::nullopt, colour);
+}
 
 }  // namespace skin_hooks

@@ -11,6 +11,15 @@ namespace {
 
 constexpr char kDefaultFontName[] = "\xCB\xCE\xCC\xE5";  // 宋体
 
+// Callers pause right after a flash. Some window systems (Wine among them) hold what was drawn on a window's
+// DC until the thread next finds its queue empty; a look for a message that never comes shows it now.
+void ShowDrawingNow(HWND window) {
+  GdiFlush();
+  constexpr UINT kNoSuchMessage = WM_APP + 0x3FFE;
+  MSG msg;
+  PeekMessageW(&msg, window, kNoSuchMessage, kNoSuchMessage, PM_NOREMOVE);
+}
+
 void RedrawAllWindows() {
   for (int index = 1; index <= RecordCount(); ++index) {
     ControlHookDropBrushes(index);
@@ -70,4 +79,5 @@ void DrawTextOnWindow(HWND window, const std::string& text, int x, int y, std::o
     SetTextColor(dc.Get(), oldColour);
     SetBkMode(dc.Get(), oldMode);
   }
+  ShowDrawingNow(window);
 }

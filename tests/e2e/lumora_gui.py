@@ -36,6 +36,13 @@ READY = "就绪！"
 INVALID_ADDRESS = "网页地址无效！"
 URL_BOX_START = "获取MV从这里开始"
 
+# Centres of the skinned caption's buttons in MainWindow's client coordinates; left to right they are
+# ThemeButton, OptionsButton, minimize and close.
+THEME_BUTTON = (594, 11)
+OPTIONS_BUTTON = (621, 11)
+MINIMIZE_BUTTON = (648, 11)
+CLOSE_BUTTON = (681, 11)
+
 # ThemeCycle colours as (red, green, blue).
 LAKE_BLUE = (30, 189, 223)
 SKY_BLUE = (0, 161, 236)
@@ -209,14 +216,23 @@ class LumoraSession:
         wait_until(lambda: self.menu_rect() is None, what="menu closed")
 
     def open_options_menu(self):
-        """OptionsMenu, as OptionsButton shows it. The button exists only on the skinned caption, so its
-        command is posted to the window."""
-        probe_ok("post", IDS["kOptionsButtonId"])
+        """OptionsMenu, opened as a person does: a click on OptionsButton ("选项") in the skinned caption."""
+        self.click(*OPTIONS_BUTTON)
         return self.wait_menu()
 
     def press_theme_button(self):
-        """ThemeButton's action; returns once SwitchTheme has finished."""
-        probe_ok("send", IDS["kThemeButtonId"])
+        """A click on ThemeButton ("换肤") in the skinned caption; returns once SwitchTheme has finished."""
+        before = self.config_text()
+        self.click(*THEME_BUTTON)
+        # The action holds the window's thread for the 800 ms of the theme-name flash and then saves the
+        # colour; a colour outside the cycle changes nothing, so for it the wait simply runs out.
+        try:
+            wait_until(lambda: self.config_text() != before, timeout=4, what="config.ini rewritten")
+        except AssertionError:
+            pass
+        # A command sent now comes back only once the window's thread is free again.
+        probe_ok("send", 0)
+        time.sleep(0.2)
 
     # --- observation ---
 
