@@ -55,6 +55,11 @@ int main(int argc, char** argv) {
   GdiFlush();
   const double render = (Now() - start) / renders;
 
+  start = Now();
+  for (int i = 0; i < renders; ++i) RenderWindow(index, false);
+  GdiFlush();
+  const double offscreen = (Now() - start) / renders;
+
   for (int i = 0; i < 10; ++i) PresentBackBuffer(index);
   start = Now();
   for (int i = 0; i < presents; ++i) PresentBackBuffer(index);
@@ -63,6 +68,7 @@ int main(int argc, char** argv) {
 
   std::printf("700 x 436 skinned window, 4 caption buttons\n");
   std::printf("full render (RenderWindow, present):  %8.1f us  (%d runs)\n", render * 1e6, renders);
+  std::printf("render without presenting (theme change): %8.1f us\n", offscreen * 1e6);
   std::printf("back-buffer paint (PresentBackBuffer): %8.1f us  (%d runs)\n", present * 1e6, presents);
   std::printf("ratio: %.1f\n", render / present);
   DestroyWindow(window);
