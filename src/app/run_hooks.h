@@ -1,7 +1,7 @@
 #pragma once
 // The four runs and the five ListMenu actions that MainWindow starts, in one place. Each receives the main
 // window's operations (callable from any thread) and, for a run, the run's own state.
-#include "app/run_state.h"
+#include "resolve/run_state.h"
 #include "resolve/result_window.h"
 
 namespace run_hooks {

@@ -1,6 +1,6 @@
 #pragma once
 // Starting a run on a worker thread of its own.
-#include "app/run_state.h"
+#include "resolve/run_state.h"
 #include "resolve/result_window.h"
 
 using RunRoutine = void (*)(ResultWindow& window, RunState& state);

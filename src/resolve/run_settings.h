@@ -3,7 +3,7 @@
 // id (RunState, one record per run, shared with the main window's hooks that start the runs).
 #include <string>
 
-#include "app/run_state.h"
+#include "resolve/run_state.h"
 #include "build_config.h"
 
 struct RunSettings {
