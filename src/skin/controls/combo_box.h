@@ -1,0 +1,14 @@
+#pragma once
+// Combo boxes: a flat translucent box with a one-pixel frame that turns to the accent colour while the box
+// is hot or focused, and a small rounded gradient drop button with an arrow.
+#include <windows.h>
+
+#include <optional>
+
+LRESULT CALLBACK ComboProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Draws the whole control; the focus state comes from the record when not given.
+void PaintCombo(HWND combo, bool hot, std::optional<int> focused = std::nullopt);
+
+// The edit field of a combo box, null when it has none.
+HWND ComboEditOf(HWND combo);

@@ -1,0 +1,6 @@
+#pragma once
+// Tree views: with translucent controls the engine draws the items itself, over the skin behind the tree.
+#include <windows.h>
+
+// Draws every visible item of the tree into `dc` (client coordinates), over the background already in it.
+void PaintTreeItems(HWND tree, HDC dc);
