@@ -399,7 +399,7 @@ class ListActionsTest(RunsTestCase):
         wait_until(lambda: len(self.exports(lumora)) == 2, what="two export files")
         names = self.exports(lumora)
         if DATE_NAME.match(names[0]).groups()[:6] == DATE_NAME.match(names[1]).groups()[:6]:
-            self.assertTrue(names[1].endswith(" (2).downlist"), names)
+            self.assertEqual(sum(name.endswith(" (2).downlist") for name in names), 1, names)
         for name in names:
             self.assertEqual(self.read_export(lumora, name), downlist_bytes(lumora.rows()))
 
