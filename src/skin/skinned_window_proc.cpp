@@ -18,10 +18,6 @@ LRESULT Chain(WNDPROC previous, HWND window, UINT message, WPARAM wParam, LPARAM
   return CallWindowProcW(previous, window, message, wParam, lParam);
 }
 
-// Handlers that can run a message loop (a move, a menu, a caption-button action) may see records removed and
-// renumbered; after them the window's record is looked up again.
-SkinWindowRecord* Live(HWND window) { return RecordOfWindow(window); }
-
 void OnSize(SkinWindowRecord& r) {
   if (r.isMinimized) return;
   InvalidateControlCaches(r.hwnd, false);
@@ -189,7 +185,8 @@ void OnLButtonDown(HWND window, int index, int x, int y) {
   SkinWindowRecord& r = *RecordAt(index);
   r.hover.fadeIn.button = 0;
   if (!r.isMaximized && !r.isMinimized) ResizeOrDrag(window, index, x, y);
-  if (Live(window) == nullptr) return;
+  // The move loop runs messages of its own: the window may be gone or renumbered by now.
+  if (RecordOfWindow(window) == nullptr) return;
   CaptionMouseDown(WindowIndexProperty(window), x, y);
 }
 
