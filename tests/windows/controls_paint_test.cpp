@@ -56,6 +56,11 @@ HWND MakeList(HWND parent, int x, int y, int w, int h, std::initializer_list<int
   return list;
 }
 
+DWORD WINAPI AddFiveRows(LPVOID list) {
+  AddRows(static_cast<HWND>(list), 5);
+  return 0;
+}
+
 RECT ScreenRect(HWND window) {
   RECT r = {};
   GetWindowRect(window, &r);
@@ -193,13 +198,7 @@ TEST(ListPainting, RowsOverTheSkinWithTheHeaderDrawnAfterThem) {
 TEST(ListPainting, RowsAddedFromAnotherThreadAreDrawn) {
   HWND list = nullptr;
   SkinnedWindow window(420, 260, [&](HWND w) { list = MakeList(w, 20, 40, 380, 200, {100, 80}); });
-  HANDLE worker = CreateThread(
-      nullptr, 0,
-      [](LPVOID parameter) -> DWORD {
-        AddRows(static_cast<HWND>(parameter), 5);
-        return 0;
-      },
-      list, 0, nullptr);
+  HANDLE worker = CreateThread(nullptr, 0, AddFiveRows, list, 0, nullptr);
   while (MsgWaitForMultipleObjects(1, &worker, FALSE, 5000, QS_ALLINPUT) == WAIT_OBJECT_0 + 1) Pump(1);
   CloseHandle(worker);
   Pump(100);
