@@ -145,9 +145,13 @@ class LumoraSession:
         with open(os.path.join(self.folder, "wine.out"), "wb") as log:
             self.process = subprocess.Popen([WINE, self.exe], cwd=self.folder, env=wine_env(), stdout=log,
                                             stderr=subprocess.STDOUT)
-        found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^Lumora"],
-                               capture_output=True, text=True, timeout=60)
-        self.window = found.stdout.split()[0]
+        # On a busy machine the search can come back empty while an earlier session's window is still
+        # going away; ask again until this one shows.
+        def find_window():
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Lumora"],
+                                   capture_output=True, text=True, timeout=30)
+            return found.stdout.split()
+        self.window = wait_until(find_window, timeout=60, interval=0.2, what="Lumora window on screen")[0]
         wait_until(lambda: probe("window")[0] == 0, what="main window seen by the probe")
         return self
 

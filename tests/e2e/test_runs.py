@@ -396,7 +396,9 @@ class ListActionsTest(RunsTestCase):
         # Two exports one right after the other (the item's command twice in the queue): two files, each whole.
         probe_ok("post", IDS["kExportItemId"])
         probe_ok("post", IDS["kExportItemId"])
-        wait_until(lambda: len(self.exports(lumora)) == 2, what="two export files")
+        wait_until(lambda: len(self.exports(lumora)) == 2 and all(self.read_export(lumora, name)
+                                                                  for name in self.exports(lumora)),
+                   what="two export files, both written")
         names = self.exports(lumora)
         if DATE_NAME.match(names[0]).groups()[:6] == DATE_NAME.match(names[1]).groups()[:6]:
             self.assertEqual(sum(name.endswith(" (2).downlist") for name in names), 1, names)
