@@ -67,7 +67,7 @@ LRESULT CALLBACK OverlayProc(HWND overlay, UINT message, WPARAM wParam, LPARAM l
 struct BarPaint {
   bool vertical;
   int w, h;         // overlay size
-  int line;         // arrow button size across the bar (dxyLineButton)
+  int line;         // arrow button length: the bar's thickness
   int thumbStart, thumbEnd;
   bool available;   // not STATE_SYSTEM_UNAVAILABLE
   int hotPart;
