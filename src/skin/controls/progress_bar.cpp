@@ -120,11 +120,9 @@ LRESULT CALLBACK ProgressProc(HWND progress, UINT message, WPARAM wParam, LPARAM
       EndPaint(progress, &ps);
       return 0;
     }
-    case WM_NCPAINT: {
-      const LRESULT result = DefWindowProcW(progress, WM_NCPAINT, static_cast<WPARAM>(-1), lParam);
+    case WM_NCPAINT:
       PaintProgress(progress);
-      return result;
-    }
+      return DefWindowProcW(progress, WM_NCPAINT, static_cast<WPARAM>(-1), lParam);
     case WM_ERASEBKGND:
       return 1;
     case WM_SHOWWINDOW:
