@@ -2,6 +2,7 @@
 // AttachImageBox does nothing and the two canvases keep their plain look.
 #include "app/skin_hooks.h"
 
+#include "image/image_box.h"
 #include "skin/skin.h"
 
 namespace skin_hooks {
@@ -27,7 +28,12 @@ void AddCaptionButton(HWND window, const std::string& image, const std::string& 
   ::AddCaptionButton(window, image, text, action);
 }
 
-void AttachImageBox(ImageBoxSlot, HWND, const std::string&) {}
+void AttachImageBox(ImageBoxSlot box, HWND canvas, const std::string& image) {
+  // Made at the first attach, after the engine: they go before it at program end.
+  static ImageBox boxes[2];
+  ImageBox& target = boxes[box == ImageBoxSlot::kStatusIcon ? 0 : 1];
+  target.AttachImageBox(canvas, std::nullopt, std::nullopt, std::nullopt, std::nullopt, image);
+}
 
 void DrawTextOnWindow(HWND window, const std::string& text, COLORREF colour, int x, int y) {
   ::DrawTextOnWindow(window, text, x, y, std::nullopt, std::nullopt, colour);

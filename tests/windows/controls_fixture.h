@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "image/image_ops.h"
 #include "skin/skin.h"
 #include "skin/skin_properties.h"
+#include "skin_test_support.h"
 
 namespace controls_test {
 
@@ -146,7 +148,8 @@ inline POINT InWindow(HWND top, HWND control, int x, int y) {
   return p;
 }
 
-inline int GdiObjects() { return static_cast<int>(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS)); }
+// GetGuiResources where the system counts, else the process's GDI handle table (Wine's count is always 0).
+inline int GdiObjects() { return GdiObjectCount(); }
 
 // A skinned, borderless top-level window in the program's look. Children are made by `build` before the
 // window is skinned, as the program's windows make theirs in their creation handlers.

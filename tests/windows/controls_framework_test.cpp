@@ -271,3 +271,52 @@ TEST(ControlColours, AControlOfNoSkinnedWindowGetsTheThemeTint) {
   DropControlBrush(loose);
   DestroyWindow(loose);
 }
+
+TEST(ControlSetup, ControlsFollowTheirWindowsNewIndexWhenAnEarlierWindowGoes) {
+  auto first = std::make_unique<SkinnedWindow>(200, 100, [](HWND w) { MakeChild(w, 0, L"Edit", L"", 0, 10, 30, 100, 20); });
+  HWND edit = nullptr, list = nullptr, label = nullptr;
+  SkinnedWindow second(420, 200, [&](HWND w) {
+    edit = MakeChild(w, WS_EX_CLIENTEDGE, L"Edit", L"", 0, 10, 30, 100, 22);
+    list = MakeChild(w, WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"", LVS_REPORT, 10, 60, 300, 120);
+    label = MakeChild(w, WS_EX_TRANSPARENT, L"Static", L"ready", SS_LEFT, 320, 30, 80, 20);
+  });
+  ASSERT_EQ(second.Index(), first->Index() + 1);
+  first.reset();
+  EXPECT_EQ(second.Index(), 1);
+  OverlaySlots slots;
+  ASSERT_TRUE(FindOverlaySlots(list, &slots));
+  HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+  for (HWND control : {edit, list, label, header, *slots.vOverlay, *slots.hOverlay}) {
+    EXPECT_EQ(GetIntProp(control, kPropParentIndex), 1) << ClassOf(control);
+  }
+}
+
+TEST(ControlColours, TheDropDownListShowsTranslucentOverTheTint) {
+  HWND combo = nullptr;
+  SkinnedWindow window(320, 200, [&](HWND w) {
+    combo = MakeChild(w, 0, L"ComboBox", L"", CBS_DROPDOWN | WS_VSCROLL, 20, 40, 220, 150);
+    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"http://www.example.com/playlist/7"));
+  });
+  const int remembered = RememberedDropDownListCount();
+  SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+  Pump(150);
+  COMBOBOXINFO info = {};
+  info.cbSize = sizeof info;
+  ASSERT_TRUE(GetComboBoxInfo(combo, &info));
+  EXPECT_TRUE(IsDropDownList(info.hwndList));
+  EXPECT_TRUE(GetWindowLongPtrW(info.hwndList, GWL_EXSTYLE) & WS_EX_LAYERED);
+  COLORREF key = 0;
+  BYTE alpha = 0;
+  DWORD flags = 0;
+  ASSERT_TRUE(GetLayeredWindowAttributes(info.hwndList, &key, &alpha, &flags));
+  EXPECT_EQ(key, 0xFF00FFu);
+  EXPECT_EQ(alpha, 220);
+  EXPECT_EQ(flags, static_cast<DWORD>(LWA_COLORKEY | LWA_ALPHA));
+  EXPECT_EQ(RememberedDropDownListCount(), remembered + 1);
+  EXPECT_NE(GetIntProp(info.hwndList, kPropBrush), 0);
+  SendMessageW(combo, CB_SHOWDROPDOWN, FALSE, 0);
+  // A theme change drops the list's brush and forgets the list.
+  ApplyTheme(std::string(), std::string(), static_cast<int>(kSkyBlue), std::nullopt, 4);
+  EXPECT_EQ(GetIntProp(info.hwndList, kPropBrush), 0);
+  EXPECT_EQ(RememberedDropDownListCount(), 0);
+}

@@ -1,5 +1,6 @@
 // GDI objects and memory DCs stay level while a skinned window lives through many rows, theme switches and
 // hover changes: every brush, bitmap and skin DC a paint makes is given back.
+#include <cstdio>
 #include <string>
 
 #include "../../assets/app_resources.h"
@@ -52,6 +53,8 @@ Level Now() { return {GdiObjects(), MemoryDcCount()}; }
 
 void ExpectLevel(const Level& before, const char* what) {
   const Level after = Now();
+  std::printf("%s: GDI objects %d -> %d, memory DCs %d -> %d\n", what, before.gdi, after.gdi, before.memoryDcs,
+              after.memoryDcs);
   EXPECT_EQ(after.gdi, before.gdi) << what;
   EXPECT_EQ(after.memoryDcs, before.memoryDcs) << what;
 }
@@ -118,6 +121,7 @@ class ControlsLeakTest : public ::testing::Test {
 
 TEST_F(ControlsLeakTest, AThousandRowsAddedAndRemoved) {
   const Level before = Now();
+  ASSERT_GT(before.gdi, 0) << "the count must see this process's objects";
   AddAndRemoveRows(1000);
   ExpectLevel(before, "1000 rows");
 }

@@ -145,6 +145,14 @@ TEST(ComboPainting, FrameTurnsToTheAccentOnHoverAndBack) {
   SendMessageW(combo, WM_MOUSELEAVE, 0, 0);
   Pump();
   EXPECT_TRUE(Near(At(window, combo, 0, h / 2), Blend(kTint, kBlack, 80))) << Hex(At(window, combo, 0, h / 2));
+  // Typing goes to the edit field: while it has the focus the box shows the accent, hovered or not.
+  HWND edit = FindWindowExW(combo, nullptr, L"Edit", nullptr);
+  SetFocus(edit);
+  Pump();
+  EXPECT_TRUE(Near(At(window, combo, 0, h / 2), Blend(kTint, kAccentPixel, 200))) << Hex(At(window, combo, 0, h / 2));
+  SetFocus(window.Get());
+  Pump();
+  EXPECT_TRUE(Near(At(window, combo, 0, h / 2), Blend(kTint, kBlack, 80))) << Hex(At(window, combo, 0, h / 2));
 }
 
 TEST(ComboPainting, TextChangesInTheEditLeaveNoOpaquePatches) {

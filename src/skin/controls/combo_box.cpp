@@ -98,7 +98,10 @@ HWND ComboEditOf(HWND combo) { return FindWindowExW(combo, nullptr, L"Edit", nul
 void PaintCombo(HWND combo, bool hot, std::optional<int> focused) {
   ComboRecord* record = FindControlRecord(combo, &ControlLists::combos);
   if (record == nullptr) return;
-  const bool isFocused = focused.value_or(record->focused) != 0;
+  // Typing goes to the edit field: while it has the focus, so does the box.
+  HWND edit = ComboEditOf(combo);
+  const bool isFocused =
+      focused.value_or(record->focused || (edit != nullptr && GetFocus() == edit) ? 1 : 0) != 0;
   COMBOBOXINFO info = {};
   info.cbSize = sizeof info;
   if (!GetComboBoxInfo(combo, &info)) info.rcButton = {};
@@ -174,9 +177,11 @@ LRESULT CALLBACK ComboProc(HWND combo, UINT message, WPARAM wParam, LPARAM lPara
       }
       break;
     }
-    case WM_NCPAINT:
+    case WM_NCPAINT: {
+      const LRESULT result = DefWindowProcW(combo, WM_NCPAINT, static_cast<WPARAM>(-1), lParam);
       PaintCombo(combo, false);
-      return DefWindowProcW(combo, WM_NCPAINT, static_cast<WPARAM>(-1), lParam);
+      return result;
+    }
     case CB_RESETCONTENT:
       return PaintAfterPrevious(combo, message, wParam, lParam);
     case WM_MOUSEMOVE:

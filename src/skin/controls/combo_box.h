@@ -7,7 +7,8 @@
 
 LRESULT CALLBACK ComboProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Draws the whole control; the focus state comes from the record when not given.
+// Draws the whole control; when the focus state is not given, the box counts as focused while it or its edit
+// field has the focus.
 void PaintCombo(HWND combo, bool hot, std::optional<int> focused = std::nullopt);
 
 // The edit field of a combo box, null when it has none.

@@ -126,6 +126,16 @@ void CopyToBackBufferKeyed(HWND control, HDC image, const RECT& area, COLORREF k
   });
 }
 
+void RestoreBackBuffer(HWND control) {
+  SkinWindowRecord* record = OwnerRecord(control);
+  if (record == nullptr || record->backBuffer.Dc() == nullptr || record->skinDc.Dc() == nullptr) return;
+  POINT place = {};
+  if (!PlaceInWindow(control, *record, &place)) return;
+  const RECT size = WindowRectAtOrigin(control);
+  BitBlt(record->backBuffer.Dc(), place.x, place.y, size.right, size.bottom, record->skinDc.Dc(), place.x, place.y,
+         SRCCOPY);
+}
+
 void OutputKeyed(HWND control, HDC image, const RECT* excluded) {
   const RECT all = WindowRectAtOrigin(control);
   ScopedWindowDC dc(control);

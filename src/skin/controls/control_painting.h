@@ -34,6 +34,10 @@ void CopyToBackBuffer(HWND control, HDC image, const RECT& area, const RECT* exc
 // The same, leaving pixels of `key` out.
 void CopyToBackBufferKeyed(HWND control, HDC image, const RECT& area, COLORREF key = kKeyColour);
 
+// Gives the back buffer the skin again where the control is now: a control about to move or hide leaves no
+// picture of itself behind for the window's repaints.
+void RestoreBackBuffer(HWND control);
+
 // Puts a whole-window image on the control's window DC, pixels of the key colour left out; `excluded` (window
 // coordinates) is not touched when given.
 void OutputKeyed(HWND control, HDC image, const RECT* excluded = nullptr);

@@ -43,6 +43,8 @@ struct EditRecord : ControlRecord {
   HWND hOverlay = nullptr;
   ScrollGeometry vGeometry;
   ScrollGeometry hGeometry;
+  SCROLLINFO vPainted = {};  // the bars' state at the overlays' last paint
+  SCROLLINFO hPainted = {};
 };
 
 // List boxes, list views, tree views, IP-address controls and date-time pickers.
@@ -54,6 +56,8 @@ struct ListRecord : ControlRecord {
   HWND hOverlay = nullptr;
   ScrollGeometry vGeometry;
   ScrollGeometry hGeometry;
+  SCROLLINFO vPainted = {};
+  SCROLLINFO hPainted = {};
   int changed = 1;
   int hovered = 0;
   int hotScrollPart = 0;

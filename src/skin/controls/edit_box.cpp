@@ -2,6 +2,7 @@
 
 #include <windowsx.h>
 
+#include "skin/controls/combo_box.h"
 #include "skin/controls/control_colours.h"
 #include "skin/controls/control_common.h"
 #include "skin/controls/control_painting.h"
@@ -83,14 +84,19 @@ LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETFOCUS: {
       record->focused = 1;
       const LRESULT result = ChainToPrevious(edit, message, wParam, lParam);
-      // The focus frame shows at once, not only at the next paint.
-      if (!ClassIs(GetParent(edit), "ComboBox")) PaintEditFrame(edit);
+      // The focus frame shows at once, not only at the next paint; a combo box's frame is the one to show.
+      if (ClassIs(GetParent(edit), "ComboBox")) {
+        PaintCombo(GetParent(edit), false, 1);
+      } else {
+        PaintEditFrame(edit);
+      }
       return result;
     }
     case WM_KILLFOCUS:
       record->focused = 0;
       if (ClassIs(GetParent(edit), "ComboBox")) {
         PaintEditFrame(edit, 0, 0);
+        PaintCombo(GetParent(edit), false, 0);
       } else {
         InvalidateRect(edit, nullptr, TRUE);
       }
@@ -123,11 +129,14 @@ LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
       SyncScrollOverlays(edit);
       return result;
     }
-    case WM_NCPAINT:
-      // The system frame and bars are not drawn (an invalid region paints nothing); the region passed in
-      // stays the system's to delete.
+    case WM_NCPAINT: {
+      // Whatever the system still draws of its frame and bars for an invalid region, the skin's frame and the
+      // overlays are drawn after it. The region passed in stays the system's to delete.
+      const LRESULT result = DefWindowProcW(edit, WM_NCPAINT, static_cast<WPARAM>(-1), lParam);
       PaintEditFrame(edit);
-      return DefWindowProcW(edit, WM_NCPAINT, static_cast<WPARAM>(-1), lParam);
+      PaintScrollOverlays(edit);
+      return result;
+    }
     case WM_NCMOUSEMOVE: {
       POINT point = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
       PaintOverlaysAt(edit, &point);

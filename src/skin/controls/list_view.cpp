@@ -233,12 +233,14 @@ LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETTEXT:
       record->changed = 1;
       break;
-    case WM_NCPAINT:
+    case WM_NCPAINT: {
+      // Whatever the system still draws of its border and bars for an invalid region, the frame and the
+      // overlays are drawn after it. The region passed in stays the system's to delete.
+      const LRESULT result = DefWindowProcW(list, WM_NCPAINT, static_cast<WPARAM>(-1), lParam);
       PaintListFrame(list);
       if (HasScrollBar(list)) PaintScrollOverlays(list);
-      // An invalid region: the system draws neither its border nor its bars. The region passed in stays the
-      // system's to delete.
-      return DefWindowProcW(list, WM_NCPAINT, static_cast<WPARAM>(-1), lParam);
+      return result;
+    }
     case WM_NCMOUSEMOVE:
       OnNcMouseMove(list, *record, wParam, lParam);
       break;
@@ -260,7 +262,11 @@ LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
       const bool arrow = wParam >= kFirstArrowKey && wParam <= kLastArrowKey;
       if (arrow) record->keyScrolling = 1;
       const LRESULT result = ChainToPrevious(list, message, wParam, lParam);
-      if (arrow) PaintScrollOverlays(list);
+      if (arrow) {
+        PaintScrollOverlays(list);
+      } else {
+        RefreshMovedScrollOverlays(list);
+      }
       return result;
     }
     case WM_KEYUP:
@@ -290,6 +296,12 @@ LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
       DropControlBrush(list);
       break;
     default:
+      // Rows added, removed or scrolled to by the control's own messages move its bars without a paint.
+      if (message >= WM_USER || message == WM_SIZE || message == WM_SETFONT || message == WM_CHAR) {
+        const LRESULT result = ChainToPrevious(list, message, wParam, lParam);
+        RefreshMovedScrollOverlays(list);
+        return result;
+      }
       break;
   }
   return ChainToPrevious(list, message, wParam, lParam);

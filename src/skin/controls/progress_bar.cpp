@@ -120,9 +120,11 @@ LRESULT CALLBACK ProgressProc(HWND progress, UINT message, WPARAM wParam, LPARAM
       EndPaint(progress, &ps);
       return 0;
     }
-    case WM_NCPAINT:
+    case WM_NCPAINT: {
+      const LRESULT result = DefWindowProcW(progress, WM_NCPAINT, static_cast<WPARAM>(-1), lParam);
       PaintProgress(progress);
-      return DefWindowProcW(progress, WM_NCPAINT, static_cast<WPARAM>(-1), lParam);
+      return result;
+    }
     case WM_ERASEBKGND:
       return 1;
     case WM_SHOWWINDOW:

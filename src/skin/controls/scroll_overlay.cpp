@@ -14,6 +14,18 @@ namespace {
 
 bool IsEditClass(HWND control) { return ClassIs(control, "Edit") || ClassIs(control, "RichEdit20A"); }
 
+SCROLLINFO BarState(HWND control, bool vertical) {
+  SCROLLINFO state = {};
+  state.cbSize = sizeof state;
+  state.fMask = SIF_ALL;
+  if (!GetScrollInfo(control, vertical ? SB_VERT : SB_HORZ, &state)) state = {};
+  return state;
+}
+
+bool SameState(const SCROLLINFO& a, const SCROLLINFO& b) {
+  return a.nMin == b.nMin && a.nMax == b.nMax && a.nPage == b.nPage && a.nPos == b.nPos;
+}
+
 bool BarInfo(HWND control, bool vertical, SCROLLBARINFO* info) {
   *info = {};
   info->cbSize = sizeof *info;
@@ -25,6 +37,17 @@ RECT BarPlace(HWND control, const SCROLLBARINFO& info) {
   RECT place = info.rcScrollBar;
   MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&place), 2);
   return place;
+}
+
+// Moves the overlay onto `place` (parent coordinates) unless it is there already; the back buffer forgets the
+// overlay's picture at the old place.
+void PlaceOverlay(HWND overlay, const RECT& place) {
+  RECT current = {};
+  GetWindowRect(overlay, &current);
+  MapWindowPoints(nullptr, GetParent(overlay), reinterpret_cast<POINT*>(&current), 2);
+  if (EqualRect(&current, &place)) return;
+  RestoreBackBuffer(overlay);
+  SetWindowPos(overlay, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top, 0);
 }
 
 LRESULT CALLBACK OverlayProc(HWND overlay, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -44,7 +67,7 @@ LRESULT CALLBACK OverlayProc(HWND overlay, UINT message, WPARAM wParam, LPARAM l
 struct BarPaint {
   bool vertical;
   int w, h;         // overlay size
-  int line;         // arrow button size across the bar (dxyLineButton)
+  int line;         // arrow button length: the bar's thickness
   int thumbStart, thumbEnd;
   bool available;   // not STATE_SYSTEM_UNAVAILABLE
   int hotPart;
@@ -118,16 +141,28 @@ void PaintOverlay(HWND control, bool vertical, int hotPart) {
   if (overlay == nullptr || OwnerRecord(overlay) == nullptr) return;
   SCROLLBARINFO info;
   if (!BarInfo(control, vertical, &info)) return;
+  // A bar that appeared together with the other one may have been measured before the control's client area
+  // made room for both: the overlay follows the bar to where it is now.
+  const LONG_PTR style = GetWindowLongPtrW(control, GWL_STYLE);
+  if ((style & WS_VISIBLE) && (style & (vertical ? WS_VSCROLL : WS_HSCROLL))) {
+    PlaceOverlay(overlay, BarPlace(control, info));
+    // A bar that came without a change of the control's place finds its overlay still hidden.
+    if (!IsWindowVisible(overlay)) ShowWindow(overlay, SW_SHOWNA);
+  }
+  const RECT all = WindowRectAtOrigin(overlay);
   BarPaint b = {};
   b.vertical = vertical;
-  b.line = info.dxyLineButton;
+  // The arrow buttons are as long as the bar is thick; the bar's own dxyLineButton cannot be relied on for it
+  // (Wine reports the thumb's length there).
+  const RECT& bar = info.rcScrollBar;
+  b.line = vertical ? bar.right - bar.left : bar.bottom - bar.top;
   b.thumbStart = info.xyThumbTop;
   b.thumbEnd = info.xyThumbBottom;
   // The bar is still being built: keep the overlay's last picture.
   if (b.line < 1 || b.thumbEnd - b.thumbStart < 1) return;
-  const RECT all = WindowRectAtOrigin(overlay);
   b.w = all.right;
   b.h = all.bottom;
+  (vertical ? *slots.vPainted : *slots.hPainted) = BarState(control, vertical);
   b.available = (info.rgstate[0] & STATE_SYSTEM_UNAVAILABLE) == 0;
   b.hotPart = hotPart;
   ScrollGeometry& geometry = vertical ? *slots.vGeometry : *slots.hGeometry;
@@ -170,12 +205,12 @@ bool FindOverlaySlots(HWND control, OverlaySlots* slots) {
   if (IsEditClass(control)) {
     EditRecord* r = FindControlRecord(control, &ControlLists::edits);
     if (r == nullptr) return false;
-    *slots = {&r->vOverlay, &r->hOverlay, &r->vGeometry, &r->hGeometry};
+    *slots = {&r->vOverlay, &r->hOverlay, &r->vGeometry, &r->hGeometry, &r->vPainted, &r->hPainted};
     return true;
   }
   ListRecord* r = FindControlRecord(control, &ControlLists::lists);
   if (r == nullptr) return false;
-  *slots = {&r->vOverlay, &r->hOverlay, &r->vGeometry, &r->hGeometry};
+  *slots = {&r->vOverlay, &r->hOverlay, &r->vGeometry, &r->hGeometry, &r->vPainted, &r->hPainted};
   return true;
 }
 
@@ -213,8 +248,10 @@ void SyncScrollOverlays(HWND control, std::optional<int> showState) {
     if (bar.overlay == nullptr) continue;
     if (style & bar.barStyle) {
       const bool show = showState.has_value() ? *showState > 0 : (style & WS_VISIBLE) != 0;
+      if (!show && IsWindowVisible(bar.overlay)) RestoreBackBuffer(bar.overlay);
       ShowWindow(bar.overlay, show ? SW_SHOWNA : SW_HIDE);
     } else if (IsWindowVisible(bar.overlay)) {
+      RestoreBackBuffer(bar.overlay);
       ShowWindow(bar.overlay, SW_HIDE);
     }
   }
@@ -223,8 +260,7 @@ void SyncScrollOverlays(HWND control, std::optional<int> showState) {
     if (bar.overlay == nullptr) continue;
     SCROLLBARINFO info;
     if (!BarInfo(control, bar.vertical, &info)) continue;
-    const RECT place = BarPlace(control, info);
-    SetWindowPos(bar.overlay, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top, 0);
+    PlaceOverlay(bar.overlay, BarPlace(control, info));
   }
 }
 
@@ -238,6 +274,16 @@ void PaintScrollOverlays(HWND control) {
   const LONG_PTR style = GetWindowLongPtrW(control, GWL_STYLE);
   if (*slots.vOverlay != nullptr && (style & WS_VSCROLL)) PaintVScroll(control, kScrollNone);
   if (*slots.hOverlay != nullptr && (style & WS_HSCROLL)) PaintHScroll(control, kScrollNone);
+}
+
+void RefreshMovedScrollOverlays(HWND control) {
+  OverlaySlots slots;
+  if (!FindOverlaySlots(control, &slots)) return;
+  const LONG_PTR style = GetWindowLongPtrW(control, GWL_STYLE);
+  const bool vMoved = (style & WS_VSCROLL) && !SameState(BarState(control, true), *slots.vPainted);
+  const bool hMoved = (style & WS_HSCROLL) && !SameState(BarState(control, false), *slots.hPainted);
+  // The system redraws the non-client area with both bars when one of them changes: both overlays go back.
+  if (vMoved || hMoved) PaintScrollOverlays(control);
 }
 
 int ScrollHitV(HWND control, POINT screenPoint) { return HitOverlay(control, true, screenPoint); }

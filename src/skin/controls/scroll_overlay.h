@@ -22,6 +22,9 @@ void PaintVScroll(HWND control, int hotPart);
 void PaintHScroll(HWND control, int hotPart);
 // Both overlays the control has, in the normal state.
 void PaintScrollOverlays(HWND control);
+// Repaints the overlays whose bar changed range, page or position since their last paint: the system draws a
+// bar whose state changes at once, over the overlay, even when nothing else of the control repaints.
+void RefreshMovedScrollOverlays(HWND control);
 
 // The scroll part of the control's overlay under a screen point, from the geometry of its last paint.
 int ScrollHitV(HWND control, POINT screenPoint);
@@ -40,5 +43,7 @@ struct OverlaySlots {
   HWND* hOverlay = nullptr;
   ScrollGeometry* vGeometry = nullptr;
   ScrollGeometry* hGeometry = nullptr;
+  SCROLLINFO* vPainted = nullptr;
+  SCROLLINFO* hPainted = nullptr;
 };
 bool FindOverlaySlots(HWND control, OverlaySlots* slots);
