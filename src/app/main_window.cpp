@@ -112,6 +112,7 @@ void MainWindow::OnCreate() {
   ApplyThemeColour(colour);
   skin_hooks::SetSkinOptions();
   skin_hooks::SkinProgramWindow(window_);
+  skin_hooks::SetControlTextColour(controls_.statusLine, kStatusTextColour);
   skin_hooks::SetCloseEffect(window_, kCloseEffectShrinkAndFade);
   skin_hooks::AddCaptionButton(window_, ResourceBytes(IDR_OPTIONS_BUTTON_IMAGE), kOptionsButtonText,
                                OptionsButtonAction);

@@ -12,6 +12,9 @@ struct MainWindowControls {
   HFONT statusFont = nullptr;
 };
 
+// StatusLine's texts are white on the theme colour, without shadow.
+constexpr COLORREF kStatusTextColour = RGB(255, 255, 255);
+
 MainWindowControls CreateMainWindowControls(HWND window);
 // Frees what the controls use but do not own (the status font); call when the window is destroyed.
 void FreeMainWindowControls(MainWindowControls& controls);

@@ -1,5 +1,4 @@
-// The program's calls into the skin engine. The image boxes come with the control painters; until then
-// AttachImageBox does nothing and the two canvases keep their plain look.
+// The program's calls into the skin engine, with the few values the program always gives it.
 #include "app/skin_hooks.h"
 
 #include "image/image_box.h"
@@ -34,6 +33,8 @@ void AttachImageBox(ImageBoxSlot box, HWND canvas, const std::string& image) {
   ImageBox& target = boxes[box == ImageBoxSlot::kStatusIcon ? 0 : 1];
   target.AttachImageBox(canvas, std::nullopt, std::nullopt, std::nullopt, std::nullopt, image);
 }
+
+void SetControlTextColour(HWND control, COLORREF colour) { ::SetControlTextColour(control, colour); }
 
 void DrawTextOnWindow(HWND window, const std::string& text, COLORREF colour, int x, int y) {
   ::DrawTextOnWindow(window, text, x, y, std::nullopt, std::nullopt, colour);

@@ -1,6 +1,5 @@
 #pragma once
-// Every call the program makes into the skin engine and the image boxes. Until the engine exists the bodies
-// are empty and the windows keep the platform's plain look (plain_look.h). All of them are called on the
+// Every call the program makes into the skin engine and the image boxes. All of them are called on the
 // user-interface thread.
 #include <windows.h>
 
@@ -38,6 +37,10 @@ void AddCaptionButton(HWND window, const std::string& image, const std::string& 
 // the first shows image C on StatusIcon, the second image D on UrlBoxIcon. The boxes are owned here.
 enum class ImageBoxSlot { kStatusIcon = 1, kUrlBoxIcon = 2 };
 void AttachImageBox(ImageBoxSlot box, HWND canvas, const std::string& image);
+
+// The skin answers a label's colour messages with black text; StatusLine sits on the theme colour and shows
+// its texts in white. Called after SkinProgramWindow.
+void SetControlTextColour(HWND control, COLORREF colour);
 
 // DrawTextOnWindow(window, text, default face and height, colour, x, y): one line straight onto the
 // window's screen DC, not kept. `text` is GBK. SwitchTheme flashes the theme name with it.

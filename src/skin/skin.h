@@ -3,6 +3,7 @@
 #include "skin/caption_buttons.h"
 #include "skin/close_effect.h"
 #include "skin/colour_themes.h"
+#include "skin/controls/control_setup.h"
 #include "skin/skin_engine.h"
 #include "skin/skin_window.h"
 #include "skin/window_renderer.h"

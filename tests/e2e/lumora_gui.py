@@ -8,6 +8,7 @@ each scenario's folder and screenshot go), DISPLAY and WINEPREFIX set by the cal
 import os
 import re
 import shutil
+import sys
 import subprocess
 import time
 import unittest
@@ -116,6 +117,35 @@ class ClipboardOffer:
 def read_x_clipboard():
     result = subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True, timeout=10)
     return result.stdout.decode("utf-8", "replace") if result.returncode == 0 else None
+
+
+class BundledSite:
+    """The bundled site on LUMORA_SITE_PORT (the port the Windows build was made for), for a test module's
+    setUpModule/tearDownModule; its log goes to <output>/<name>-site.out."""
+
+    PORT = int(os.environ.get("LUMORA_SITE_PORT", "47810"))
+
+    def __init__(self, name, *extra_args):
+        self.process = None
+        self.log = None
+        if not OUTPUT:
+            return
+        os.makedirs(OUTPUT, exist_ok=True)
+        self.log = open(os.path.join(OUTPUT, "%s-site.out" % name), "wb")
+        self.process = subprocess.Popen(
+            [sys.executable, os.path.join(ROOT, "tools", "site", "server.py"), "--port", str(self.PORT)]
+            + [str(a) for a in extra_args], stdout=subprocess.PIPE, stderr=self.log)
+        if not self.process.stdout.readline().decode("ascii", "replace").startswith("PORT="):
+            self.process.kill()
+            raise RuntimeError("the bundled site did not start on port %d" % self.PORT)
+
+    def stop(self):
+        if self.process is not None:
+            self.process.terminate()
+            self.process.wait(timeout=10)
+            self.process.stdout.close()
+        if self.log is not None:
+            self.log.close()
 
 
 class LumoraSession:

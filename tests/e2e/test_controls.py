@@ -4,15 +4,13 @@ into UrlBox, StatusLine's changing texts, the about text under the wheel and a t
 control and both canvases. Pixels are read from the screen; a screenshot is kept for every state.
 
 The bundled site is started here on LUMORA_SITE_PORT, the port the Windows build was made for."""
-import os
 import subprocess
-import sys
 import time
 import unittest
 
-from lumora_gui import GuiTestCase, OUTPUT, ROOT, colour_of, wait_until, xdotool
+from lumora_gui import BundledSite, GuiTestCase, colour_of, wait_until, xdotool
 
-PORT = int(os.environ.get("LUMORA_SITE_PORT", "47810"))
+PORT = BundledSite.PORT
 SITE = "127.0.0.1:%d" % PORT
 RUN_WAIT_S = 120.0
 
@@ -33,29 +31,16 @@ STATUS_ICON = (32, 403, 16, 16)
 BARE = (12, 200)
 
 _site = None
-_site_log = None
 
 
 def setUpModule():
-    global _site, _site_log
-    if not OUTPUT:
-        return
-    os.makedirs(OUTPUT, exist_ok=True)
-    _site_log = open(os.path.join(OUTPUT, "controls-site.out"), "wb")
-    _site = subprocess.Popen([sys.executable, os.path.join(ROOT, "tools", "site", "server.py"), "--port", str(PORT)],
-                             stdout=subprocess.PIPE, stderr=_site_log)
-    if not _site.stdout.readline().decode("ascii", "replace").startswith("PORT="):
-        _site.kill()
-        raise RuntimeError("the bundled site did not start on port %d" % PORT)
+    global _site
+    _site = BundledSite("controls")
 
 
 def tearDownModule():
     if _site is not None:
-        _site.terminate()
-        _site.wait(timeout=10)
-        _site.stdout.close()
-    if _site_log is not None:
-        _site_log.close()
+        _site.stop()
 
 
 def blend(under, over, alpha):
@@ -228,6 +213,14 @@ class ControlsTest(GuiTestCase):
         traces = [(xx, yy) for yy in range(band.y, band.y + band.h) for xx in range(band.x, band.x + band.w)
                   if not near(band.at(xx, yy), violet, 10)]
         self.assertEqual(traces[:10], [])
+        # The text itself is white on the theme colour, not the black the skin gives a label by default.
+        text = self.region(lumora, x, y + 2, 100, h - 4)
+        white = sum(1 for yy in range(text.y, text.y + text.h) for xx in range(text.x, text.x + text.w)
+                    if near(text.at(xx, yy), (255, 255, 255), 40))
+        dark = sum(1 for yy in range(text.y, text.y + text.h) for xx in range(text.x, text.x + text.w)
+                   if sum(text.at(xx, yy)) < 120)
+        self.assertGreater(white, 40)
+        self.assertEqual(dark, 0)
 
     def test_about_text_scrolls_with_the_wheel(self):
         lumora = self.session(config="[set]\r\ncolor=%d\r\n" % SKY_BLUE)

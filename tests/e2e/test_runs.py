@@ -10,14 +10,14 @@ import json
 import os
 import re
 import subprocess
-import sys
 import time
 import unittest
 import urllib.request
 
-from lumora_gui import IDS, ClipboardOffer, GuiTestCase, OUTPUT, ROOT, probe_ok, read_x_clipboard, wait_until
+from lumora_gui import (BundledSite, IDS, ClipboardOffer, GuiTestCase, ROOT, probe_ok, read_x_clipboard,
+                        wait_until)
 
-PORT = int(os.environ.get("LUMORA_SITE_PORT", "47810"))
+PORT = BundledSite.PORT
 SITE = "127.0.0.1:%d" % PORT
 SLOW_MS = 8000
 PAGE_DELAY_MS = 40000  # beyond the program's 30 s receive time-out
@@ -43,30 +43,16 @@ IMPORT_ITEM = 2
 AUTO_EXPORT_ON = "[set]\r\nsave=true\r\n"
 
 _site = None
-_site_log = None
 
 
 def setUpModule():
-    global _site, _site_log
-    if not OUTPUT:
-        return
-    os.makedirs(OUTPUT, exist_ok=True)
-    _site_log = open(os.path.join(OUTPUT, "runs-site.out"), "wb")
-    _site = subprocess.Popen([sys.executable, os.path.join(ROOT, "tools", "site", "server.py"), "--port", str(PORT),
-                              "--slow-ms", str(SLOW_MS)], stdout=subprocess.PIPE, stderr=_site_log)
-    first = _site.stdout.readline().decode("ascii", "replace")
-    if not first.startswith("PORT="):
-        _site.kill()
-        raise RuntimeError("the bundled site did not start on port %d" % PORT)
+    global _site
+    _site = BundledSite("runs", "--slow-ms", SLOW_MS)
 
 
 def tearDownModule():
     if _site is not None:
-        _site.terminate()
-        _site.wait(timeout=10)
-        _site.stdout.close()
-    if _site_log is not None:
-        _site_log.close()
+        _site.stop()
 
 
 # --- the site's side ---------------------------------------------------------------------------------------

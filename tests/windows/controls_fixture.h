@@ -206,4 +206,23 @@ inline HWND MakeChild(HWND parent, DWORD exStyle, const wchar_t* cls, const wcha
   return child;
 }
 
+// An image list of one 16 x 16 picture in a solid colour; the caller destroys it.
+inline HIMAGELIST SolidImageList(COLORREF colour) {
+  HIMAGELIST images = ImageList_Create(16, 16, ILC_COLOR32, 1, 0);
+  HDC screen = GetDC(nullptr);
+  HDC memory = CreateCompatibleDC(screen);
+  HBITMAP picture = CreateCompatibleBitmap(screen, 16, 16);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(memory, picture);
+  HBRUSH brush = CreateSolidBrush(colour);
+  const RECT all = {0, 0, 16, 16};
+  FillRect(memory, &all, brush);
+  DeleteObject(brush);
+  SelectObject(memory, old);
+  DeleteDC(memory);
+  ImageList_Add(images, picture, nullptr);
+  DeleteObject(picture);
+  return images;
+}
+
 }  // namespace controls_test

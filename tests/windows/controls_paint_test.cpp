@@ -1,6 +1,7 @@
 // What the painters put on the screen, read back from the window's surface: frames in their colours and
 // alphas over the theme colour, hover and focus looks and their way back, rows and header over the skin,
 // scroll overlays over the real bars, and backgrounds that never show a control's old contents.
+#include <cstring>
 #include <string>
 
 #include "controls_fixture.h"
@@ -406,4 +407,47 @@ TEST(ThemeSwitch, EveryControlShowsTheNewColour) {
   }
   RECT r = ScreenRect(combo);
   EXPECT_TRUE(Near(At(window, combo, 0, (r.bottom - r.top) / 2), Blend(sky, kBlack, 80)));
+}
+
+TEST(TreePainting, PicturesBesideTheItemsAndTheFullRowOption) {
+  HWND plain = nullptr, fullRow = nullptr;
+  SkinnedWindow window(420, 160, [&](HWND w) {
+    const DWORD style = TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_SHOWSELALWAYS;
+    plain = MakeChild(w, 0, WC_TREEVIEWW, L"", style, 20, 40, 180, 100);
+    fullRow = MakeChild(w, 0, WC_TREEVIEWW, L"", style, 220, 40, 180, 100);
+  });
+  HIMAGELIST images = SolidImageList(RGB(220, 0, 0));
+  SetPropA(fullRow, kPropTreeOption, reinterpret_cast<HANDLE>(1));
+  RECT rows[2] = {};
+  HWND trees[2] = {plain, fullRow};
+  for (int i = 0; i < 2; ++i) {
+    TreeView_SetImageList(trees[i], images, TVSIL_NORMAL);
+    TVINSERTSTRUCTW insert = {};
+    insert.hInsertAfter = TVI_LAST;
+    insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+    insert.item.pszText = const_cast<wchar_t*>(L"MV");
+    HTREEITEM item = reinterpret_cast<HTREEITEM>(
+        SendMessageW(trees[i], TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
+    SendMessageW(trees[i], TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+    std::memcpy(&rows[i], &item, sizeof item);  // TVM_GETITEMRECT takes the item in the rectangle
+    SendMessageW(trees[i], TVM_GETITEMRECT, FALSE, reinterpret_cast<LPARAM>(&rows[i]));
+    InvalidateRect(trees[i], nullptr, TRUE);
+  }
+  Pump();
+  const Picture shot = window.Shot();
+  shot.Save("tree_pictures_and_full_row");
+  for (int i = 0; i < 2; ++i) {
+    const int middle = (rows[i].top + rows[i].bottom) / 2;
+    int redPixels = 0;
+    for (int x = 0; x < 60; ++x) {
+      const POINT p = InWindow(window.Get(), trees[i], x, middle);
+      if (Red(shot.At(p.x, p.y)) > 180 && Green(shot.At(p.x, p.y)) < 60) ++redPixels;
+    }
+    EXPECT_EQ(redPixels, 16) << "tree " << i << ": the item's picture";
+  }
+  const POINT plainEnd = InWindow(window.Get(), plain, 170, (rows[0].top + rows[0].bottom) / 2);
+  const POINT fullEnd = InWindow(window.Get(), fullRow, 170, (rows[1].top + rows[1].bottom) / 2);
+  EXPECT_TRUE(Near(shot.At(plainEnd.x, plainEnd.y), kTint, 4)) << "the mark ends with the label";
+  EXPECT_FALSE(Near(shot.At(fullEnd.x, fullEnd.y), kTint, 10)) << "the option spans the whole row";
+  ImageList_Destroy(images);
 }

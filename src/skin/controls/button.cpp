@@ -1,5 +1,7 @@
 #include "skin/controls/button.h"
 
+#include <windowsx.h>
+
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -120,23 +122,29 @@ const gdip::Font* MakeFont(const ButtonRecord& record) {
   return ControlGdipFont(name, record.fontSize > 0 ? record.fontSize : 12, record.fontStyle);
 }
 
-COLORREF TextColour(HWND button, bool disabled) {
+COLORREF TextColour(HWND button, const ButtonRecord& record, bool disabled) {
+  if (record.kind == kAccentButton && !disabled) return RGB(255, 255, 255);
   return static_cast<COLORREF>(GetIntProp(button, disabled ? kPropDisabledTextColour : kPropTextColour));
+}
+
+gdip::StringFormat LabelFormat(HWND button, Gdiplus::StringAlignment align) {
+  gdip::StringFormat format;
+  const bool multiline = (GetWindowLongPtrW(button, GWL_STYLE) & BS_MULTILINE) != 0;
+  if (!format.Create(multiline ? 0 : Gdiplus::StringFormatFlagsNoWrap)) return format;
+  format.SetAlign(align);
+  format.SetLineAlign(Gdiplus::StringAlignmentCenter);
+  GdipSetStringFormatHotkeyPrefix(format.Get(), Gdiplus::HotkeyPrefixShow);
+  return format;
 }
 
 void DrawLabel(gdip::Graphics& g, HWND button, const ButtonRecord& record, const Gdiplus::RectF& layout, bool disabled,
                Gdiplus::StringAlignment align, Gdiplus::RectF* bounds = nullptr) {
   const gdip::Font* font = MakeFont(record);
-  gdip::StringFormat format;
+  gdip::StringFormat format = LabelFormat(button, align);
   gdip::SolidBrush brush;
-  const bool multiline = (GetWindowLongPtrW(button, GWL_STYLE) & BS_MULTILINE) != 0;
-  if (font == nullptr || !format.Create(multiline ? 0 : Gdiplus::StringFormatFlagsNoWrap) ||
-      !brush.Create(ToArgb(TextColour(button, disabled), 255))) {
+  if (font == nullptr || format.Get() == nullptr || !brush.Create(ToArgb(TextColour(button, record, disabled), 255))) {
     return;
   }
-  format.SetAlign(align);
-  format.SetLineAlign(Gdiplus::StringAlignmentCenter);
-  GdipSetStringFormatHotkeyPrefix(format.Get(), Gdiplus::HotkeyPrefixShow);
   g.DrawString(record.text, *font, layout, format, brush);
   if (bounds != nullptr) {
     *bounds = {};
@@ -145,12 +153,22 @@ void DrawLabel(gdip::Graphics& g, HWND button, const ButtonRecord& record, const
   }
 }
 
-void DrawPushFace(gdip::Graphics& g, HWND button, const ButtonRecord& record, UINT state, float w, float h) {
+float LabelWidth(gdip::Graphics& g, HWND button, const ButtonRecord& record, const Gdiplus::RectF& layout) {
+  const gdip::Font* font = MakeFont(record);
+  gdip::StringFormat format = LabelFormat(button, Gdiplus::StringAlignmentNear);
+  if (font == nullptr || format.Get() == nullptr || record.text.empty()) return 0;
+  Gdiplus::RectF bounds = {};
+  GdipMeasureString(g.Get(), record.text.c_str(), static_cast<INT>(record.text.size()), font->Get(), &layout,
+                    format.Get(), &bounds, nullptr, nullptr);
+  return bounds.Width;
+}
+
+// Kind 0: the rounded gradient face, with the hover, focus and pressed looks over it.
+void DrawDefaultFace(gdip::Graphics& g, UINT state, float w, float h) {
   const COLORREF accent = Skin().accentColour;
   gdip::Path face = RoundedRect(0, 0, w - 1, h - 1, 5);
   FillPathSolid(g, face, gdip::MakeArgb(160, 255, 255, 255));
-  const bool disabled = (state & ODS_DISABLED) != 0;
-  if (disabled) {
+  if (state & ODS_DISABLED) {
     FillPathSolid(g, face, ToArgb(0xC0C0C0, 255));
     gdip::LinearGradientBrush blend;
     if (blend.Create(0, 0, 0, h, gdip::MakeArgb(10, 255, 255, 255), gdip::MakeArgb(50, 255, 255, 255))) {
@@ -161,27 +179,128 @@ void DrawPushFace(gdip::Graphics& g, HWND button, const ButtonRecord& record, UI
       g.FillPath(blend, face);
     }
     DrawPathPen(g, face, gdip::MakeArgb(80, 0, 0, 0));
+    return;
+  }
+  FillPathGradient(g, face, 0, 0, 0, h, gdip::MakeArgb(30, 255, 255, 255), ToArgb(0x808080, 60));
+  if (state & ODS_HOTLIGHT) {
+    FillPathGradient(g, face, 0, 0, 0, h, ToArgb(accent, 60), gdip::MakeArgb(80, 255, 255, 255));
+    FillPathGradient(g, face, 0, 0, 0, h, ToArgb(accent, 30), gdip::MakeArgb(100, 255, 255, 255));
+    DrawPathPen(g, face, gdip::MakeArgb(150, 0, 0, 0));
+    DrawPathPen(g, face, ToArgb(accent, 100));
+  } else if (state & ODS_FOCUS) {
+    for (float width : {1.0f, 2.0f, 3.0f}) DrawPathPen(g, face, ToArgb(kFocusGlowColour, 120), width);
+    DrawPathPen(g, face, gdip::MakeArgb(80, 0, 0, 0));
   } else {
-    FillPathGradient(g, face, 0, 0, 0, h, gdip::MakeArgb(30, 255, 255, 255), ToArgb(0x808080, 60));
-    if (state & ODS_HOTLIGHT) {
-      FillPathGradient(g, face, 0, 0, 0, h, ToArgb(accent, 60), gdip::MakeArgb(80, 255, 255, 255));
-      FillPathGradient(g, face, 0, 0, 0, h, ToArgb(accent, 30), gdip::MakeArgb(100, 255, 255, 255));
-      DrawPathPen(g, face, gdip::MakeArgb(150, 0, 0, 0));
-      DrawPathPen(g, face, ToArgb(accent, 100));
-    } else if (state & ODS_FOCUS) {
-      for (float width : {1.0f, 2.0f, 3.0f}) DrawPathPen(g, face, ToArgb(kFocusGlowColour, 120), width);
-      DrawPathPen(g, face, gdip::MakeArgb(80, 0, 0, 0));
-    } else {
-      DrawPathPen(g, face, gdip::MakeArgb(120, 0, 0, 0));
-    }
-    if (state & ODS_SELECTED) {
-      FillPathGradient(g, RoundedRect(2, 2, w - 5, h - 5, 5), 0, 2, 0, h - 2, ToArgb(accent, 60),
-                       gdip::MakeArgb(100, 255, 255, 255));
+    DrawPathPen(g, face, gdip::MakeArgb(120, 0, 0, 0));
+  }
+  if (state & ODS_SELECTED) {
+    FillPathGradient(g, RoundedRect(2, 2, w - 5, h - 5, 5), 0, 2, 0, h - 2, ToArgb(accent, 60),
+                     gdip::MakeArgb(100, 255, 255, 255));
+  }
+}
+
+// Kind 1: nothing but the skin until the pointer, the focus or a press calls for a face.
+void DrawFlatFace(gdip::Graphics& g, UINT state, float w, float h) {
+  if (state & (ODS_HOTLIGHT | ODS_SELECTED)) {
+    DrawDefaultFace(g, state & ~ODS_FOCUS, w, h);
+  } else if ((state & ODS_FOCUS) && !(state & ODS_DISABLED)) {
+    DrawPathPen(g, RoundedRect(0, 0, w - 1, h - 1, 5), ToArgb(Skin().accentColour, 160));
+  }
+}
+
+COLORREF Shade(COLORREF colour, int percent) {
+  return RGB(GetRValue(colour) * percent / 100, GetGValue(colour) * percent / 100, GetBValue(colour) * percent / 100);
+}
+
+// Kind 3: the accent colour fills the face; hover lightens it, a press darkens it.
+void DrawAccentFace(gdip::Graphics& g, UINT state, float w, float h) {
+  if (state & ODS_DISABLED) {
+    DrawDefaultFace(g, state, w, h);
+    return;
+  }
+  const COLORREF accent = Skin().accentColour;
+  const COLORREF deep = Shade(accent, 70);
+  gdip::Path face = RoundedRect(0, 0, w - 1, h - 1, 5);
+  FillPathGradient(g, face, 0, 0, 0, h, ToArgb(accent, 230), ToArgb(deep, 240));
+  FillPathGradient(g, RoundedRect(1, 1, w - 3, h / 2, 4), 0, 1, 0, h / 2 + 1, gdip::MakeArgb(90, 255, 255, 255),
+                   gdip::MakeArgb(20, 255, 255, 255));
+  if (state & ODS_SELECTED) {
+    FillPathSolid(g, face, gdip::MakeArgb(50, 0, 0, 0));
+  } else if (state & ODS_HOTLIGHT) {
+    FillPathSolid(g, face, gdip::MakeArgb(45, 255, 255, 255));
+  }
+  DrawPathPen(g, face, ToArgb(Shade(accent, 50), 220));
+  if (state & ODS_FOCUS) DrawPathPen(g, RoundedRect(2, 2, w - 5, h - 5, 4), gdip::MakeArgb(150, 255, 255, 255));
+}
+
+// An image look: the face of the state, out of four side by side, stretched over the button with its
+// corners kept (nine parts, corners a third of the face at most and 6 pixels at most).
+void DrawImageSkinFace(gdip::Graphics& g, const gdip::Bitmap& faces, UINT state, float w, float h) {
+  const int index = (state & ODS_DISABLED) ? 3 : (state & ODS_SELECTED) ? 2 : (state & ODS_HOTLIGHT) ? 1 : 0;
+  const float cellW = faces.Width() / 4.0f, cellH = static_cast<float>(faces.Height());
+  const float corner = std::min({6.0f, std::floor(cellW / 3), std::floor(cellH / 3), std::floor(w / 3),
+                                 std::floor(h / 3)});
+  const float left = cellW * index;
+  const float sx[4] = {left, left + corner, left + cellW - corner, left + cellW};
+  const float sy[4] = {0, corner, cellH - corner, cellH};
+  const float dx[4] = {0, corner, w - corner, w};
+  const float dy[4] = {0, corner, h - corner, h};
+  g.SetInterpolationMode(Gdiplus::InterpolationModeNearestNeighbor);
+  for (int row = 0; row < 3; ++row) {
+    for (int column = 0; column < 3; ++column) {
+      DrawImageAlpha(g, faces,
+                     Gdiplus::RectF(dx[column], dy[row], dx[column + 1] - dx[column], dy[row + 1] - dy[row]),
+                     Gdiplus::RectF(sx[column], sy[row], sx[column + 1] - sx[column], sy[row + 1] - sy[row]), 1.0f);
     }
   }
-  if (record.imageIndex < 0) {
-    DrawLabel(g, button, record, Gdiplus::RectF(0, 2, w, h - 2), disabled, Gdiplus::StringAlignmentCenter);
+  g.SetInterpolationMode(Gdiplus::InterpolationModeDefault);
+}
+
+const gdip::Bitmap& ImageSkinOf(const ButtonRecord& record) {
+  static std::map<std::string, gdip::Bitmap> decoded;
+  auto found = decoded.find(record.imageSkin);
+  if (found == decoded.end()) found = decoded.emplace(record.imageSkin, LoadImageFromBytes(record.imageSkin)).first;
+  return found->second;
+}
+
+void DrawPushFace(gdip::Graphics& g, const ButtonRecord& record, UINT state, float w, float h) {
+  if (!record.imageSkin.empty() && !ImageSkinOf(record).Empty()) {
+    DrawImageSkinFace(g, ImageSkinOf(record), state, w, h);
+    return;
   }
+  switch (record.kind) {
+    case kFlatButton: DrawFlatFace(g, state, w, h); break;
+    case kAccentButton: DrawAccentFace(g, state, w, h); break;
+    default: DrawDefaultFace(g, state, w, h); break;
+  }
+  // A toggle that is down looks sunk in, whatever the theme: a shadow under its upper edge.
+  if (record.kind == kToggleButton && record.checked && !(state & ODS_DISABLED)) {
+    FillPathGradient(g, RoundedRect(1, 1, w - 3, h - 3, 5), 0, 1, 0, h / 2, gdip::MakeArgb(60, 0, 0, 0),
+                     gdip::MakeArgb(0, 0, 0, 0));
+  }
+}
+
+constexpr int kImageGap = 4;
+
+// The label centred in (0, 2, w, h); with an image the two are centred as one group, the image first. Gives
+// where the image goes, in button coordinates, or (-1, -1) for none.
+POINT DrawPushContent(gdip::Graphics& g, HWND button, const ButtonRecord& record, UINT state, float w, float h) {
+  const bool disabled = (state & ODS_DISABLED) != 0;
+  const Gdiplus::RectF layout(0, 2, w, h - 2);
+  int imageW = 0, imageH = 0;
+  if (record.imageIndex < 0 || record.images == nullptr || !ImageList_GetIconSize(record.images, &imageW, &imageH)) {
+    DrawLabel(g, button, record, layout, disabled, Gdiplus::StringAlignmentCenter);
+    return {-1, -1};
+  }
+  const float textW = LabelWidth(g, button, record, layout);
+  const float group = imageW + (textW > 0 ? kImageGap + textW : 0);
+  const float left = std::max(0.0f, std::floor((w - group) / 2));
+  if (textW > 0) {
+    DrawLabel(g, button, record, Gdiplus::RectF(left + imageW + kImageGap, 2, w - left - imageW - kImageGap, h - 2),
+              disabled, Gdiplus::StringAlignmentNear);
+  }
+  const int pressed = (state & ODS_SELECTED) ? 1 : 0;
+  return {static_cast<LONG>(left) + pressed, static_cast<LONG>((h - imageH) / 2) + pressed};
 }
 
 const gdip::Bitmap& StripCell(int cell) {
@@ -261,10 +380,43 @@ void PaintCheckLike(HWND button, HDC dc, UINT state, int frame) {
   CopyToBackBuffer(button, image.Dc(), area);
 }
 
-// The state a paint of the button's own shows: focus, disabled and hot as they are now.
+// Push buttons of every look into `dc` over `rect`; a hot look fades in when `fade` allows.
+void PaintPushFace(HWND button, HDC dc, UINT state, const RECT& rect, bool fade) {
+  ButtonRecord* record = Record(button);
+  if (record == nullptr) return;
+  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+  if (width <= 0 || height <= 0) return;
+  if (record->kind == kToggleButton && record->checked) state |= ODS_SELECTED;
+  const RECT client = ClientRectInWindow(button);
+  const RECT area = {client.left + rect.left, client.top + rect.top, client.left + rect.right,
+                     client.top + rect.bottom};
+  MemoryDc image;
+  if (!ControlBackground(button, area, image)) return;
+  POINT imageAt = {-1, -1};
+  {
+    gdip::Graphics g(image.Dc());
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    DrawPushFace(g, *record, state, w, h);
+    imageAt = DrawPushContent(g, button, *record, state, w, h);
+  }
+  if (imageAt.x >= 0) {
+    const UINT style = ILD_TRANSPARENT | ((state & ODS_DISABLED) ? ILD_BLEND50 : 0);
+    ImageList_Draw(record->images, record->imageIndex, image.Dc(), imageAt.x, imageAt.y, style);
+  }
+  CopyToBackBuffer(button, image.Dc(), area);
+  StopFades();
+  if (fade && (state & ODS_HOTLIGHT)) {
+    StartFade(button, rect, image.Dc());
+  } else {
+    BitBlt(dc, rect.left, rect.top, width, height, image.Dc(), 0, 0, SRCCOPY);
+  }
+}
+
+// The state a paint of the button's own shows: focus, disabled, pressed and hot as they are now.
 UINT CurrentState(HWND button, const ButtonRecord& record) {
   UINT state = record.focused ? ODS_FOCUS : 0;
   if (!IsWindowEnabled(button)) state |= ODS_DISABLED;
+  if (SendMessageW(button, BM_GETSTATE, 0, 0) & BST_PUSHED) state |= ODS_SELECTED;
   const SkinWindowRecord* window = OwnerRecord(button);
   if (window != nullptr && window->hotKind == kHotButton &&
       window->hotId == static_cast<int>(GetIntProp(button, kPropWindowIndex)) && window->hotId != 0) {
@@ -314,6 +466,22 @@ LRESULT OnSetCheck(HWND button, ButtonRecord& record, WPARAM wParam, LPARAM lPar
   return result;
 }
 
+// A release that completes a click (the button shows pushed and a mouse release is on it) turns a toggle over
+// before the parent hears BN_CLICKED, so the parent reads the new state.
+LRESULT ReleaseToggle(HWND button, UINT message, WPARAM wParam, LPARAM lParam) {
+  bool clicked = (SendMessageW(button, BM_GETSTATE, 0, 0) & BST_PUSHED) != 0;
+  if (message == WM_LBUTTONUP) {
+    RECT client = {};
+    GetClientRect(button, &client);
+    const POINT at = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    clicked = clicked && PtInRect(&client, at);
+  }
+  if (ButtonRecord* record = Record(button); record != nullptr && clicked) record->checked = record->checked ? 0 : 1;
+  const LRESULT result = ChainToPrevious(button, message, wParam, lParam);
+  Repaint(button);
+  return result;
+}
+
 void OnMouseMove(HWND button) {
   SkinWindowRecord* window = OwnerRecord(button);
   if (window == nullptr) return;
@@ -328,28 +496,7 @@ void OnMouseMove(HWND button) {
 
 int RunningFadeCount() { return static_cast<int>(Fades().size()); }
 
-void PaintPushButton(HWND button, HDC dc, UINT state, const RECT& rect) {
-  ButtonRecord* record = Record(button);
-  if (record == nullptr) return;
-  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
-  if (width <= 0 || height <= 0) return;
-  const RECT client = ClientRectInWindow(button);
-  const RECT area = {client.left + rect.left, client.top + rect.top, client.left + rect.right,
-                     client.top + rect.bottom};
-  MemoryDc image;
-  if (!ControlBackground(button, area, image)) return;
-  {
-    gdip::Graphics g(image.Dc());
-    DrawPushFace(g, button, *record, state, static_cast<float>(width), static_cast<float>(height));
-  }
-  CopyToBackBuffer(button, image.Dc(), area);
-  StopFades();
-  if (state & ODS_HOTLIGHT) {
-    StartFade(button, rect, image.Dc());
-  } else {
-    BitBlt(dc, rect.left, rect.top, width, height, image.Dc(), 0, 0, SRCCOPY);
-  }
-}
+void PaintPushButton(HWND button, HDC dc, UINT state, const RECT& rect) { PaintPushFace(button, dc, state, rect, true); }
 
 void PaintButton(HWND button, UINT state) {
   ButtonRecord* record = Record(button);
@@ -398,6 +545,15 @@ LRESULT CALLBACK ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lPa
         EndPaint(button, &ps);
         return 0;
       }
+      if (kind == kToggleButton) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(button, &ps);
+        RECT client = {};
+        GetClientRect(button, &client);
+        PaintPushFace(button, dc, CurrentState(button, *record), client, false);
+        EndPaint(button, &ps);
+        return 0;
+      }
       break;
     case WM_LBUTTONDBLCLK:
       return 0;
@@ -411,6 +567,18 @@ LRESULT CALLBACK ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lPa
       return DefWindowProcW(button, WM_NCPAINT, static_cast<WPARAM>(-1), lParam);
     case BM_SETCHECK:
       if (IsCheckLike(kind)) return OnSetCheck(button, *record, wParam, lParam);
+      if (kind == kToggleButton) {
+        record->checked = wParam == BST_CHECKED ? 1 : 0;
+        Repaint(button);
+        return 0;
+      }
+      break;
+    case BM_GETCHECK:
+      // An owner-drawn button keeps no check state of its own; the toggle's is in its record.
+      if (kind == kToggleButton) return record->checked ? BST_CHECKED : BST_UNCHECKED;
+      break;
+    case WM_KEYUP:
+      if (kind == kToggleButton && wParam == VK_SPACE) return ReleaseToggle(button, message, wParam, lParam);
       break;
     case WM_KEYDOWN:
       if (IsCheckLike(kind) && wParam == VK_SPACE) {
@@ -428,7 +596,7 @@ LRESULT CALLBACK ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lPa
       break;
     case WM_LBUTTONDOWN:
       record->pressedByMouse = 1;
-      if (IsCheckLike(kind) || kind == 7) {
+      if (IsCheckLike(kind) || kind == kToggleButton) {
         const LRESULT result = ChainToPrevious(button, message, wParam, lParam);
         Repaint(button);
         return result;
@@ -437,6 +605,7 @@ LRESULT CALLBACK ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lPa
     case WM_LBUTTONUP: {
       record->pressedByMouse = 0;
       if (SkinWindowRecord* window = OwnerRecord(button)) window->hotId = 0;
+      if (kind == kToggleButton) return ReleaseToggle(button, message, wParam, lParam);
       HWND outer = g_releasing;
       g_releasing = button;
       const LRESULT result = ChainToPrevious(button, message, wParam, lParam);
@@ -454,4 +623,40 @@ LRESULT CALLBACK ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lPa
       break;
   }
   return ChainToPrevious(button, message, wParam, lParam);
+}
+
+namespace {
+
+ButtonRecord* PushButtonRecord(HWND button) {
+  ButtonRecord* record = Record(button);
+  return record != nullptr && !IsCheckLike(record->kind) ? record : nullptr;
+}
+
+}  // namespace
+
+bool SetButtonLook(HWND button, int kind) {
+  ButtonRecord* record = PushButtonRecord(button);
+  if (record == nullptr) return false;
+  if (kind != kPushButton && kind != kFlatButton && kind != kAccentButton && kind != kToggleButton) return false;
+  record->kind = kind;
+  if (kind != kToggleButton) record->checked = 0;
+  InvalidateRect(button, nullptr, TRUE);
+  return true;
+}
+
+bool SetButtonImage(HWND button, HIMAGELIST images, int index) {
+  ButtonRecord* record = PushButtonRecord(button);
+  if (record == nullptr) return false;
+  record->images = index >= 0 ? images : nullptr;
+  record->imageIndex = index >= 0 && images != nullptr ? index : -1;
+  InvalidateRect(button, nullptr, TRUE);
+  return true;
+}
+
+bool SetButtonSkin(HWND button, const std::string& faces) {
+  ButtonRecord* record = PushButtonRecord(button);
+  if (record == nullptr) return false;
+  record->imageSkin = faces;
+  InvalidateRect(button, nullptr, TRUE);
+  return true;
 }

@@ -61,14 +61,7 @@ void DrawDropButton(gdip::Graphics& g, const ComboRecord& record, const RECT& bu
     if (!picture.Empty()) DrawImage(g, picture, bx, by, bw, bh);
     return;
   }
-  const COLORREF accent = Skin().accentColour;
-  DrawPathPen(g, RoundedRect(bx, by, bw - 1, bh - 1, 4), hot ? ToArgb(accent, 200) : gdip::MakeArgb(35, 0, 0, 0));
-  FillPathGradient(g, RoundedRect(bx + 1, by + 1, bw - 2, bh - 2, 1), bx + 1, by, bx + 1, by + bh - 2,
-                   gdip::MakeArgb(hot ? 100 : 30, 255, 255, 255),
-                   hot ? ToArgb(accent, 100) : gdip::MakeArgb(60, 255, 255, 255));
-  const gdip::Bitmap& arrow = SkinGlyph(SkinImage::kArrowDown);
-  DrawGlyph(g, SkinImage::kArrowDown, bx + (bw - static_cast<float>(arrow.Width())) / 2,
-            by + (bh - static_cast<float>(arrow.Height())) / 2);
+  DrawDropButtonFace(g, button, hot);
 }
 
 void DrawBoxText(gdip::Graphics& g, HWND combo, float w, float h) {

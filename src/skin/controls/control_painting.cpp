@@ -240,3 +240,17 @@ void DrawGlyph(gdip::Graphics& graphics, SkinImage image, float x, float y) {
   if (glyph.Empty()) return;
   DrawImage(graphics, glyph, x, y, static_cast<float>(glyph.Width()), static_cast<float>(glyph.Height()));
 }
+
+void DrawDropButtonFace(gdip::Graphics& g, const RECT& button, bool hot) {
+  const float bx = static_cast<float>(button.left), by = static_cast<float>(button.top);
+  const float bw = static_cast<float>(button.right - button.left), bh = static_cast<float>(button.bottom - button.top);
+  if (bw <= 0 || bh <= 0) return;
+  const COLORREF accent = Skin().accentColour;
+  DrawPathPen(g, RoundedRect(bx, by, bw - 1, bh - 1, 4), hot ? ToArgb(accent, 200) : gdip::MakeArgb(35, 0, 0, 0));
+  FillPathGradient(g, RoundedRect(bx + 1, by + 1, bw - 2, bh - 2, 1), bx + 1, by, bx + 1, by + bh - 2,
+                   gdip::MakeArgb(hot ? 100 : 30, 255, 255, 255),
+                   hot ? ToArgb(accent, 100) : gdip::MakeArgb(60, 255, 255, 255));
+  const gdip::Bitmap& arrow = SkinGlyph(SkinImage::kArrowDown);
+  DrawGlyph(g, SkinImage::kArrowDown, bx + (bw - static_cast<float>(arrow.Width())) / 2,
+            by + (bh - static_cast<float>(arrow.Height())) / 2);
+}

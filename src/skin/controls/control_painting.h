@@ -67,6 +67,10 @@ const gdip::Font* ControlGdipFont(const std::wstring& name, float size, int styl
 const gdip::Bitmap& SkinGlyph(SkinImage image);
 void DrawGlyph(gdip::Graphics& graphics, SkinImage image, float x, float y);
 
+// The drop-down button of a combo box or date-time picker: a rounded translucent face with the down arrow, lit
+// in the accent colour while hot.
+void DrawDropButtonFace(gdip::Graphics& graphics, const RECT& button, bool hot);
+
 // GetWindowDC with its release.
 class ScopedWindowDC {
  public:

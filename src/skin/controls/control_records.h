@@ -3,6 +3,7 @@
 // the skinned window's record. Lists are 1-based like every list of the engine, and each starts with one
 // empty placeholder record that the first registration takes over.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <memory>
 #include <string>
@@ -20,8 +21,16 @@ struct ControlRecord {
   WNDPROC previousProc = nullptr;
 };
 
-// Push buttons, check boxes and radio buttons.
-enum ButtonKind { kPushButton = 0, kRadioButton = 4, kCheckBox = 5 };
+// Push buttons, check boxes and radio buttons. Flat, accent and toggle push buttons are looks a caller chooses
+// with SetButtonLook; set-up only ever gives kinds 0, 4 and 5.
+enum ButtonKind {
+  kPushButton = 0,
+  kFlatButton = 1,    // only the skin until hovered, focused or pressed
+  kAccentButton = 3,  // a face filled with the accent colour, white text
+  kRadioButton = 4,
+  kCheckBox = 5,
+  kToggleButton = 7,  // stays down after a click until the next; painted by its own WM_PAINT
+};
 
 struct ButtonRecord : ControlRecord {
   int kind = kPushButton;
@@ -32,7 +41,9 @@ struct ButtonRecord : ControlRecord {
   float fontSize = 12;
   int fontStyle = 0;
   int imageIndex = -1;
-  int checked = 0;  // BM_GETCHECK at set-up
+  HIMAGELIST images = nullptr;  // the caller's, where imageIndex points; drawn beside the text
+  std::string imageSkin;        // encoded image of four faces side by side: normal, hot, pressed, disabled
+  int checked = 0;  // BM_GETCHECK at set-up; for a toggle button, whether it is down
 };
 
 struct EditRecord : ControlRecord {

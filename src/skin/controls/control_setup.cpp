@@ -315,3 +315,9 @@ int SkinContainer(HWND container, std::optional<int> panelAlpha, std::optional<C
   SetIntProp(container, kPropImageBoxAncestor, reinterpret_cast<INT_PTR>(NearestImageBoxWithChildren(container)));
   return slot;
 }
+
+void SetControlTextColour(HWND control, COLORREF colour) {
+  if (control == nullptr) return;
+  SetIntProp(control, kPropTextColour, static_cast<INT_PTR>(colour));
+  InvalidateRect(control, nullptr, TRUE);
+}

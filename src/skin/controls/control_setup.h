@@ -14,3 +14,7 @@ void SkinChildControls(int windowIndex, HWND parent);
 // the containers list, 0 when the container belongs to no skinned window.
 int SkinContainer(HWND container, std::optional<int> panelAlpha = std::nullopt,
                   std::optional<COLORREF> panelColour = std::nullopt);
+
+// Gives a set-up control another enabled text colour than the black it starts with ("Kj_Ztys"), for a label
+// that sits on a dark skin; repaints it.
+void SetControlTextColour(HWND control, COLORREF colour);

@@ -94,6 +94,32 @@ void KeyOutWindowColour(HDC image, HDC background, int width, int height) {
   BitBlt(image, 0, 0, width, height, background, 0, 0, SRCCOPY);
 }
 
+// Where a date-time picker's drop-down button lies, in client coordinates; empty for a picker with arrows.
+RECT PickerButtonRect(HWND picker) {
+  if (GetWindowLongPtrW(picker, GWL_STYLE) & DTS_UPDOWN) return {};
+  DATETIMEPICKERINFO info = {};
+  info.cbSize = sizeof info;
+  if (SendMessageW(picker, DTM_GETDATETIMEPICKERINFO, 0, reinterpret_cast<LPARAM>(&info)) &&
+      !IsRectEmpty(&info.rcButton)) {
+    return info.rcButton;
+  }
+  // Pickers that do not tell: the button is a scroll bar's width at the right end.
+  RECT client = {};
+  GetClientRect(picker, &client);
+  return {client.right - GetSystemMetrics(SM_CXVSCROLL), client.top, client.right, client.bottom};
+}
+
+// The picker's system drop-down button gives way to the skin's, the one combo boxes have.
+void DrawPickerButton(HWND picker, HDC image, HDC background, bool hot) {
+  RECT button = PickerButtonRect(picker);
+  if (IsRectEmpty(&button)) return;
+  BitBlt(image, button.left, button.top, button.right - button.left, button.bottom - button.top, background,
+         button.left, button.top, SRCCOPY);
+  InflateRect(&button, -1, -1);
+  gdip::Graphics g(image);
+  DrawDropButtonFace(g, button, hot);
+}
+
 LRESULT OnPaint(HWND list, ListRecord& record, WPARAM wParam, LPARAM lParam) {
   PaintListFrame(list);
   SkinWindowRecord* window = OwnerRecord(list);
@@ -122,13 +148,22 @@ LRESULT OnPaint(HWND list, ListRecord& record, WPARAM wParam, LPARAM lParam) {
   if (FillsWithWindowColour(list) && background.Create(width, height)) {
     BitBlt(background.Dc(), 0, 0, width, height, image.Dc(), 0, 0, SRCCOPY);
   }
+  const bool hot = record.hot != 0;  // read before the control runs: the record may move meanwhile
   if (IsTree(list)) {
     PaintTreeItems(list, image.Dc());
   } else {
     // The control draws its rows into the prefilled image; with no text background only the rows show.
     ChainToPrevious(list, WM_PAINT, reinterpret_cast<WPARAM>(image.Dc()), 0);
     if (background.Dc() != nullptr) KeyOutWindowColour(image.Dc(), background.Dc(), width, height);
-    if (ClassIs(list, "SysIPAddress32")) DrawAddressDots(list, image.Dc());
+    if (ClassIs(list, "SysIPAddress32")) {
+      // Its fields are windows of their own; what the control itself draws between them (an edge, dots as text)
+      // gives way to the skin and the engine's dots.
+      if (background.Dc() != nullptr) BitBlt(image.Dc(), 0, 0, width, height, background.Dc(), 0, 0, SRCCOPY);
+      DrawAddressDots(list, image.Dc());
+    }
+    if (ClassIs(list, "SysDateTimePick32") && background.Dc() != nullptr) {
+      DrawPickerButton(list, image.Dc(), background.Dc(), hot);
+    }
   }
   // The control may have sent messages meanwhile; its record is looked up again.
   ListRecord* live = FindControlRecord(list, &ControlLists::lists);

@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <vector>
+
 #include "image/image_ops.h"
 #include "skin/controls/control_common.h"
 #include "skin/controls/control_painting.h"
@@ -13,6 +15,10 @@ using namespace Gdiplus::DllExports;
 namespace {
 
 constexpr int kTextCapacity = 260;
+constexpr int kImageGap = 3;  // between an item's picture and its label, as the control leaves it
+
+// "Sxk_Tpzsy", a caller's drawing option for one tree: with this bit the selection mark spans the whole row.
+constexpr INT_PTR kTreeOptionFullRowSelection = 0x1;
 
 int Depth(HWND tree, HTREEITEM item) {
   int depth = 0;
@@ -57,13 +63,21 @@ void PaintTreeItems(HWND tree, HDC dc) {
   format.SetLineAlign(Gdiplus::StringAlignmentCenter);
   const HTREEITEM selected = TreeView_GetSelection(tree);
   const bool focused = GetFocus() == tree;
+  const bool fullRow = (GetIntProp(tree, kPropTreeOption) & kTreeOptionFullRowSelection) != 0;
+  const HIMAGELIST images = TreeView_GetImageList(tree, TVSIL_NORMAL);
+  int imageW = 0, imageH = 0;
+  if (images != nullptr) ImageList_GetIconSize(images, &imageW, &imageH);
+  struct Picture {
+    int index, x, y;
+  };
+  std::vector<Picture> pictures;  // drawn with GDI once GDI+ is done with the DC
   for (HTREEITEM item = TreeView_GetFirstVisible(tree); item != nullptr; item = TreeView_GetNextVisible(tree, item)) {
     RECT row = {}, label = {};
     if (!ItemRect(tree, item, false, &row) || !ItemRect(tree, item, true, &label)) continue;
     if (row.top >= client.bottom) break;
     wchar_t buffer[kTextCapacity] = {};
     TVITEMW info = {};
-    info.mask = TVIF_HANDLE | TVIF_TEXT | TVIF_STATE | TVIF_CHILDREN;
+    info.mask = TVIF_HANDLE | TVIF_TEXT | TVIF_STATE | TVIF_CHILDREN | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
     info.hItem = item;
     info.stateMask = TVIS_EXPANDED | TVIS_SELECTED;
     info.pszText = buffer;
@@ -71,9 +85,10 @@ void PaintTreeItems(HWND tree, HDC dc) {
     TreeView_GetItem(tree, &info);
     const float middle = (row.top + row.bottom) / 2.0f;
     const int level = Depth(tree, item) + (rootLines ? 1 : 0);
-    const float column = static_cast<float>(label.left - indent / 2 - 2);
+    const int itemLeft = label.left - (imageW > 0 ? imageW + kImageGap : 0);  // the picture's edge when there is one
+    const float column = static_cast<float>(itemLeft - indent / 2 - 2);
     if ((style & TVS_HASLINES) && level > 0) {
-      DrawLines(g, column, middle, static_cast<float>(row.top), static_cast<float>(label.left - 2));
+      DrawLines(g, column, middle, static_cast<float>(row.top), static_cast<float>(itemLeft - 2));
     }
     if ((style & TVS_HASBUTTONS) && info.cChildren && level > 0) {
       const bool expanded = (info.state & TVIS_EXPANDED) != 0;
@@ -83,17 +98,28 @@ void PaintTreeItems(HWND tree, HDC dc) {
     }
     const bool isSelected = item == selected || (info.state & TVIS_SELECTED);
     if (isSelected) {
+      const float left = fullRow ? 1.5f : label.left - 1.5f;
+      const float width = fullRow ? client.right - 3.0f : static_cast<float>(label.right - label.left + 2);
       g.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
-      gdip::Path mark = RoundedRect(label.left - 1.5f, label.top + 0.5f, static_cast<float>(label.right - label.left + 2),
-                                    static_cast<float>(label.bottom - label.top - 2), 4);
+      gdip::Path mark = RoundedRect(left, label.top + 0.5f, width, static_cast<float>(label.bottom - label.top - 2), 4);
       FillPathGradient(g, mark, 0, static_cast<float>(label.top), 0, static_cast<float>(label.bottom),
                        ToArgb(record->selectionColour, focused ? 70 : 40), ToArgb(record->selectionColour, focused ? 140 : 80));
       DrawPathPen(g, mark, ToArgb(record->selectionFrameColour, focused ? 200 : 120));
       g.SetSmoothingMode(Gdiplus::SmoothingModeDefault);
     }
+    if (imageW > 0) {
+      const int index = isSelected ? info.iSelectedImage : info.iImage;
+      if (index >= 0) {
+        pictures.push_back({index, itemLeft, (row.top + row.bottom - imageH) / 2});
+      }
+    }
     g.DrawString(buffer, *font,
                  Gdiplus::RectF(static_cast<float>(label.left + 1), static_cast<float>(label.top),
                                 static_cast<float>(client.right - label.left), static_cast<float>(label.bottom - label.top)),
                  format, text);
+  }
+  g.Flush();
+  for (const Picture& picture : pictures) {
+    ImageList_Draw(images, picture.index, dc, picture.x, picture.y, ILD_TRANSPARENT);
   }
 }
