@@ -5,6 +5,7 @@
   theme_button.png    30 x 22  white T-shirt on transparency (ThemeButton)
   status_icon.ico     16 x 16  256-colour icon with mask: blue and white loudspeaker with waves (StatusIcon)
   url_box_icon.png    28 x 28  white house with a soft shadow on transparency (UrlBoxIcon)
+  lumora.ico          16, 32 and 48 pixels, 32-bit with alpha: the program icon (captions, taskbar, Explorer)
 
 Standard library only. Shapes are sampled 4 x 4 per pixel for smooth edges, so the output is the same on
 every run; run it again after changing a shape and commit the images with the script.
@@ -165,6 +166,59 @@ def icon_bytes(pixels):
     return directory + entry + image
 
 
+def program_icon_rgba(size):
+    """RGBA rows: a rounded square in a blue gradient holding a pale play triangle."""
+    k = size / 32.0
+    radius = 7.0 * k
+    left, top, right, bottom = 1.0 * k, 1.0 * k, 31.0 * k, 31.0 * k
+    play = [(11.0 * k, 8.5 * k), (24.0 * k, 16.0 * k), (11.0 * k, 23.5 * k)]
+
+    def in_square(x, y):
+        cx = min(max(x, left + radius), right - radius)
+        cy = min(max(y, top + radius), bottom - radius)
+        return (x - cx) ** 2 + (y - cy) ** 2 <= radius ** 2 and left <= x <= right and top <= y <= bottom
+
+    square = coverage(size, size, in_square)
+    glyph = coverage(size, size, lambda x, y: inside_polygon(x, y, play))
+    rows = []
+    for py in range(size):
+        t = py / max(1, size - 1)
+        # Lake blue at the top to a deep blue at the bottom; the glyph a pale blue-white (never pure white).
+        base = (round(40 + (10 - 40) * t), round(175 + (70 - 175) * t), round(235 + (170 - 235) * t))
+        row = []
+        for px in range(size):
+            g = glyph[py][px]
+            colour = tuple(round(b * (1 - g) + p * g) for b, p in zip(base, (225, 242, 252)))
+            row.append(colour + (round(255 * square[py][px]),))
+        rows.append(row)
+    return rows
+
+
+def icon32_bytes(sizes):
+    """An icon file of one 32-bit image (straight alpha, with an AND mask) per size."""
+    images = []
+    for size in sizes:
+        rows = program_icon_rgba(size)
+        xor = b"".join(bytes(c for r, g, b, a in row for c in (b, g, r, a)) for row in reversed(rows))
+        stride = ((size + 31) // 32) * 4
+        mask = b""
+        for row in reversed(rows):
+            bits = bytearray(stride)
+            for i, pixel in enumerate(row):
+                if pixel[3] == 0:
+                    bits[i // 8] |= 0x80 >> (i % 8)
+            mask += bytes(bits)
+        info = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, len(xor) + len(mask), 0, 0, 0, 0)
+        images.append(info + xor + mask)
+    directory = struct.pack("<HHH", 0, 1, len(sizes))
+    offset = 6 + 16 * len(sizes)
+    entries = b""
+    for size, image in zip(sizes, images):
+        entries += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32, len(image), offset)
+        offset += len(image)
+    return directory + entries + b"".join(images)
+
+
 def write(name, data):
     with open(os.path.join(HERE, name), "wb") as f:
         f.write(data)
@@ -176,6 +230,7 @@ def main():
                         ("url_box_icon.png", house_glyph())):
         write(name, png_bytes(white_over_shadow(glyph, soft_shadow(glyph, 1, 1, 0.45))))
     write("status_icon.ico", icon_bytes(speaker_pixels()))
+    write("lumora.ico", icon32_bytes((16, 32, 48)))
 
 
 if __name__ == "__main__":

@@ -206,7 +206,7 @@ TEST_F(SkinRenderTest, ApplyThemeRecoloursVisibleWindowsOnly) {
     EXPECT_EQ(FromDib(r.backBuffer.PixelAt(350, 200)), c.rgb);
     PumpFor(100);
     EXPECT_EQ(WindowPixel(w->Hwnd(), 350, 200), c.rgb);
-    EXPECT_EQ(WindowPixel(w->Hwnd(), 20, 10), c.rgb);  // the caption band too
+    EXPECT_EQ(WindowPixel(w->Hwnd(), 200, 10), c.rgb);  // the caption band too, past the icon and title
   }
   // The hidden window kept the surfaces of the theme it was shown with.
   EXPECT_EQ(FromDib(RecordOf(hidden.Hwnd()).backBuffer.PixelAt(150, 100)), RGB(30, 189, 223));
