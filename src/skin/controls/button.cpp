@@ -496,7 +496,9 @@ void OnMouseMove(HWND button) {
 
 int RunningFadeCount() { return static_cast<int>(Fades().size()); }
 
-void PaintPushButton(HWND button, HDC dc, UINT state, const RECT& rect) { PaintPushFace(button, dc, state, rect, true); }
+void PaintPushButton(HWND button, HDC dc, UINT state, const RECT& rect) {
+  PaintPushFace(button, dc, state, rect, true);
+}
 
 void PaintButton(HWND button, UINT state) {
   ButtonRecord* record = Record(button);

@@ -101,9 +101,10 @@ void PaintTreeItems(HWND tree, HDC dc) {
       const float left = fullRow ? 1.5f : label.left - 1.5f;
       const float width = fullRow ? client.right - 3.0f : static_cast<float>(label.right - label.left + 2);
       g.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
-      gdip::Path mark = RoundedRect(left, label.top + 0.5f, width, static_cast<float>(label.bottom - label.top - 2), 4);
-      FillPathGradient(g, mark, 0, static_cast<float>(label.top), 0, static_cast<float>(label.bottom),
-                       ToArgb(record->selectionColour, focused ? 70 : 40), ToArgb(record->selectionColour, focused ? 140 : 80));
+      const float top = static_cast<float>(label.top), bottom = static_cast<float>(label.bottom);
+      gdip::Path mark = RoundedRect(left, top + 0.5f, width, bottom - top - 2, 4);
+      FillPathGradient(g, mark, 0, top, 0, bottom, ToArgb(record->selectionColour, focused ? 70 : 40),
+                       ToArgb(record->selectionColour, focused ? 140 : 80));
       DrawPathPen(g, mark, ToArgb(record->selectionFrameColour, focused ? 200 : 120));
       g.SetSmoothingMode(Gdiplus::SmoothingModeDefault);
     }
@@ -113,10 +114,10 @@ void PaintTreeItems(HWND tree, HDC dc) {
         pictures.push_back({index, itemLeft, (row.top + row.bottom - imageH) / 2});
       }
     }
-    g.DrawString(buffer, *font,
-                 Gdiplus::RectF(static_cast<float>(label.left + 1), static_cast<float>(label.top),
-                                static_cast<float>(client.right - label.left), static_cast<float>(label.bottom - label.top)),
-                 format, text);
+    const Gdiplus::RectF textBox(static_cast<float>(label.left + 1), static_cast<float>(label.top),
+                                 static_cast<float>(client.right - label.left),
+                                 static_cast<float>(label.bottom - label.top));
+    g.DrawString(buffer, *font, textBox, format, text);
   }
   g.Flush();
   for (const Picture& picture : pictures) {
