@@ -3,6 +3,7 @@
 // scroll overlays over the real bars, and backgrounds that never show a control's old contents.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "controls_fixture.h"
 #include "skin/controls/button.h"
@@ -450,4 +451,38 @@ TEST(TreePainting, PicturesBesideTheItemsAndTheFullRowOption) {
   EXPECT_TRUE(Near(shot.At(plainEnd.x, plainEnd.y), kTint, 4)) << "the mark ends with the label";
   EXPECT_FALSE(Near(shot.At(fullEnd.x, fullEnd.y), kTint, 10)) << "the option spans the whole row";
   ImageList_Destroy(images);
+}
+
+TEST(AddressPainting, BetweenTheFieldsOnlyTheEnginesDotsShowOverTheSkin) {
+  HWND address = nullptr;
+  SkinnedWindow window(300, 120, [&](HWND w) {
+    address = MakeChild(w, WS_EX_CLIENTEDGE, WC_IPADDRESSW, L"", 0, 40, 40, 200, 24);
+    SendMessageW(address, IPM_SETADDRESS, 0, MAKEIPADDRESS(127, 0, 0, 1));
+  });
+  Pump(200);
+  const Picture shot = window.Shot();
+  shot.Save("address_control");
+  RECT client = {};
+  GetClientRect(address, &client);
+  std::vector<RECT> fields;
+  for (HWND field = GetWindow(address, GW_CHILD); field != nullptr; field = GetWindow(field, GW_HWNDNEXT)) {
+    RECT r = {};
+    GetWindowRect(field, &r);
+    MapWindowPoints(nullptr, address, reinterpret_cast<POINT*>(&r), 2);
+    fields.push_back(r);
+  }
+  ASSERT_EQ(fields.size(), 4u);
+  // Client pixels outside the fields, in the control's window coordinates (the client edge is 2 pixels).
+  int marks = 0;
+  for (int y = 0; y < client.bottom; ++y) {
+    for (int x = 0; x < client.right; ++x) {
+      const POINT inClient = {x, y};
+      bool inField = false;
+      for (const RECT& f : fields) inField = inField || PtInRect(&f, inClient);
+      if (inField) continue;
+      const POINT p = InWindow(window.Get(), address, x + 2, y + 2);
+      if (!Near(shot.At(p.x, p.y), kTint, 6)) ++marks;
+    }
+  }
+  EXPECT_EQ(marks, 4) << "one dot after each field, nothing of the control's own edge or dot glyphs";
 }

@@ -85,9 +85,7 @@ void ReplaceFaceColour(HDC image, int width, int height, COLORREF backColour) {
 
 // Controls that clear their client area to the window colour whatever their brush: that colour becomes the
 // skin again, laid over it from the copy of the background taken before they painted.
-bool FillsWithWindowColour(HWND list) {
-  return ClassIs(list, "SysIPAddress32") || ClassIs(list, "SysDateTimePick32");
-}
+bool FillsWithWindowColour(HWND list) { return ClassIs(list, "SysDateTimePick32"); }
 
 void KeyOutWindowColour(HDC image, HDC background, int width, int height) {
   TransparentBlt(background, 0, 0, width, height, image, 0, 0, width, height, GetSysColor(COLOR_WINDOW));
@@ -151,18 +149,17 @@ LRESULT OnPaint(HWND list, ListRecord& record, WPARAM wParam, LPARAM lParam) {
   const bool hot = record.hot != 0;  // read before the control runs: the record may move meanwhile
   if (IsTree(list)) {
     PaintTreeItems(list, image.Dc());
+  } else if (ClassIs(list, "SysIPAddress32")) {
+    // Its fields are windows of their own that paint themselves. What the control draws between them (an
+    // edge, dots as text) is not asked for: under Wine it reaches the screen even when the control is handed a
+    // memory DC. The skin and the engine's dots take its place.
+    DrawAddressDots(list, image.Dc());
   } else {
     // The control draws its rows into the prefilled image; with no text background only the rows show.
     ChainToPrevious(list, WM_PAINT, reinterpret_cast<WPARAM>(image.Dc()), 0);
-    if (background.Dc() != nullptr) KeyOutWindowColour(image.Dc(), background.Dc(), width, height);
-    if (ClassIs(list, "SysIPAddress32")) {
-      // Its fields are windows of their own; what the control itself draws between them (an edge, dots as text)
-      // gives way to the skin and the engine's dots.
-      if (background.Dc() != nullptr) BitBlt(image.Dc(), 0, 0, width, height, background.Dc(), 0, 0, SRCCOPY);
-      DrawAddressDots(list, image.Dc());
-    }
-    if (ClassIs(list, "SysDateTimePick32") && background.Dc() != nullptr) {
-      DrawPickerButton(list, image.Dc(), background.Dc(), hot);
+    if (background.Dc() != nullptr) {
+      KeyOutWindowColour(image.Dc(), background.Dc(), width, height);
+      if (ClassIs(list, "SysDateTimePick32")) DrawPickerButton(list, image.Dc(), background.Dc(), hot);
     }
   }
   // The control may have sent messages meanwhile; its record is looked up again.
