@@ -5,6 +5,7 @@
 #include "controls_fixture.h"
 #include "image/image_box.h"
 #include "image/skin_images.h"
+#include "skin/controls/button.h"
 #include "skin/controls/control_common.h"
 #include "skin/controls/control_setup.h"
 
@@ -13,8 +14,9 @@ using namespace controls_test;
 namespace {
 
 struct Demo {
-  HWND push, disabledPush, check, radioA, radioB, edit, combo, spinBuddy, upDown, list, tree, listBox, memo,
-      trackbar, progress, address, picker, toolbar, group, groupCheck, tab, label, iconCanvas, houseCanvas;
+  HWND push, disabledPush, accentPush, togglePush, check, radioA, radioB, edit, combo, spinBuddy, upDown, list,
+      tree, listBox, memo, trackbar, progress, address, picker, toolbar, group, groupCheck, tab, label, iconCanvas,
+      houseCanvas;
 };
 
 void AddColumns(HWND list) {
@@ -49,6 +51,8 @@ void AddRow(HWND list, int row) {
 void Build(HWND w, Demo& d) {
   d.push = MakeChild(w, 0, L"BUTTON", L"\x786E\x5B9A(&O)", BS_PUSHBUTTON, 20, 40, 90, 26);  // 确定
   d.disabledPush = MakeChild(w, 0, L"BUTTON", L"\x53D6\x6D88", BS_PUSHBUTTON | WS_DISABLED, 120, 40, 90, 26);  // 取消
+  d.accentPush = MakeChild(w, 0, L"BUTTON", L"\x5BFC\x51FA", BS_PUSHBUTTON, 490, 40, 70, 26);  // 导出
+  d.togglePush = MakeChild(w, 0, L"BUTTON", L"\x6279\x91CF", BS_PUSHBUTTON, 570, 40, 70, 26);  // 批量
   d.check = MakeChild(w, 0, L"BUTTON", L"\x81EA\x52A8\x5BFC\x51FA", BS_AUTOCHECKBOX, 225, 42, 100, 22);  // 自动导出
   SendMessageW(d.check, BM_SETCHECK, BST_CHECKED, 0);
   d.radioA = MakeChild(w, 0, L"BUTTON", L"\x9AD8\x6E05", BS_AUTORADIOBUTTON | WS_GROUP, 335, 42, 70, 22);  // 高清
@@ -155,6 +159,9 @@ TEST(ControlsDemo, EveryKindIsSkinnedAndShowsTheSkin) {
   Demo d = {};
   SkinnedWindow window(660, 456, [&d](HWND w) { Build(w, d); }, kLakeBlue, L"Lumora \x63A7\x4EF6",
                        [&d](HWND) {
+                         SetButtonLook(d.accentPush, 3);
+                         SetButtonLook(d.togglePush, 7);
+                         SendMessageW(d.togglePush, BM_SETCHECK, BST_CHECKED, 0);
                          SkinContainer(d.group, 40, 0xFFFFFF);
                          SkinContainer(d.tab, 50, 0xFFFFFF);
                          IconBox().AttachImageBox(d.iconCanvas, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
@@ -168,6 +175,7 @@ TEST(ControlsDemo, EveryKindIsSkinnedAndShowsTheSkin) {
 
   const SkinWindowRecord& r = *window.Record();
   EXPECT_NE(r.controls.buttons.Find(d.push), 0);
+  EXPECT_NE(r.controls.buttons.Find(d.togglePush), 0);
   EXPECT_NE(r.controls.buttons.Find(d.check), 0);
   EXPECT_NE(r.controls.buttons.Find(d.radioB), 0);
   EXPECT_NE(r.controls.buttons.Find(d.groupCheck), 0);
