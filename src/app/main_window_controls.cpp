@@ -6,6 +6,7 @@
 
 #include "app/command_ids.h"
 #include "app/main_window_texts.h"
+#include "app/program_font.h"
 #include "resolve/video_row.h"
 #include "web/wide_text_win.h"
 
@@ -90,15 +91,7 @@ HWND CreateResultList(HWND parent) {
   return list;
 }
 
-HFONT CreateStatusFont() {
-  LOGFONTW font = {};
-  font.lfHeight = -12;
-  font.lfWeight = FW_BOLD;
-  font.lfCharSet = GB2312_CHARSET;
-  const std::wstring face = WideFromGbk(kStatusFontName);
-  face.copy(font.lfFaceName, LF_FACESIZE - 1);
-  return CreateFontIndirectW(&font);
-}
+HFONT CreateStatusFont() { return CreateProgramFont(12, FW_BOLD); }
 
 HWND EditFieldOf(HWND comboBox) {
   COMBOBOXINFO info = {};

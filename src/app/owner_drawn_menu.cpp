@@ -1,6 +1,7 @@
 #include "app/owner_drawn_menu.h"
 
 #include "app/main_window_texts.h"
+#include "app/program_font.h"
 #include "app/theme_cycle.h"
 #include "web/wide_text_win.h"
 
@@ -26,15 +27,7 @@ const MenuItemData* ItemData(ULONG_PTR data) {
 }
 
 HFONT MenuFont() {
-  static HFONT font = [] {
-    LOGFONTW logFont = {};
-    logFont.lfHeight = -13;
-    logFont.lfWeight = FW_NORMAL;
-    logFont.lfCharSet = GB2312_CHARSET;
-    const std::wstring face = WideFromGbk(kStatusFontName);
-    face.copy(logFont.lfFaceName, LF_FACESIZE - 1);
-    return CreateFontIndirectW(&logFont);
-  }();
+  static HFONT font = CreateProgramFont(13, FW_NORMAL);
   return font;
 }
 

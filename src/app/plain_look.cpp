@@ -1,9 +1,6 @@
 #include "app/plain_look.h"
 
-#include <string>
-
-#include "app/main_window_texts.h"
-#include "web/wide_text_win.h"
+#include "app/program_font.h"
 
 namespace {
 
@@ -41,13 +38,7 @@ HBRUSH BackgroundBrush() {
 HFONT TitleFont() {
   PlainLook& look = Look();
   if (!look.titleFont) {
-    LOGFONTW font = {};
-    font.lfHeight = -12;
-    font.lfWeight = FW_BOLD;
-    font.lfCharSet = GB2312_CHARSET;
-    const std::wstring face = WideFromGbk(kStatusFontName);
-    face.copy(font.lfFaceName, LF_FACESIZE - 1);
-    look.titleFont = CreateFontIndirectW(&font);
+    look.titleFont = CreateProgramFont(12, FW_BOLD);
   }
   return look.titleFont;
 }

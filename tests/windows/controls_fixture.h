@@ -25,28 +25,21 @@ constexpr COLORREF kSkyBlue = 15507712;    // 天蓝
 constexpr COLORREF kViolet = 8854111;      // 紫罗兰
 constexpr COLORREF kAccent = 0xDDCA22;
 
+// The common-control classes the demo and the checks create, registered once, and the skin engine started once
+// for the whole test program.
 inline void StartEngineOnce() {
-  static bool started = false;
-  if (started) return;
-  started = true;
-  INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_WIN95_CLASSES | ICC_DATE_CLASSES | ICC_INTERNET_CLASSES |
-                                                      ICC_BAR_CLASSES | ICC_TAB_CLASSES | ICC_PROGRESS_CLASS |
-                                                      ICC_UPDOWN_CLASS | ICC_LISTVIEW_CLASSES};
-  InitCommonControlsEx(&classes);
-  StartSkinEngine();
+  static bool registered = false;
+  if (!registered) {
+    registered = true;
+    INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_WIN95_CLASSES | ICC_DATE_CLASSES | ICC_INTERNET_CLASSES |
+                                                        ICC_BAR_CLASSES | ICC_TAB_CLASSES | ICC_PROGRESS_CLASS |
+                                                        ICC_UPDOWN_CLASS | ICC_LISTVIEW_CLASSES};
+    InitCommonControlsEx(&classes);
+  }
+  EnsureSkinEngine();
 }
 
-inline void Pump(DWORD milliseconds = 60) {
-  const DWORD end = GetTickCount() + milliseconds;
-  do {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-    Sleep(5);
-  } while (static_cast<LONG>(end - GetTickCount()) > 0);
-}
+inline void Pump(DWORD milliseconds = 60) { PumpFor(static_cast<int>(milliseconds)); }
 
 // 0x00RRGGBB, as a screenshot shows it.
 using Pixel = DWORD;
