@@ -12,15 +12,17 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
   // The engine's and image layer's program-wide objects are statics, constructed before this point.
   skin_hooks::StartSkinEngine();
 
-  // Never destroyed: worker runs still going when the window closes use its operations until the process
-  // ends, so it must outlive the program's static destruction.
   MainWindow* mainWindow = new MainWindow;
   if (!mainWindow->Create(instance, showCommand)) return 1;
 
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    mainWindow->PreviewMessage(msg);
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
+  // A worker still going after its cancel would run beneath the program's static destruction: end the
+  // process here instead of returning.
+  if (!mainWindow->EndRuns()) TerminateProcess(GetCurrentProcess(), static_cast<UINT>(msg.wParam));
   return static_cast<int>(msg.wParam);
 }

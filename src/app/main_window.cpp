@@ -114,6 +114,7 @@ void MainWindow::OnCreate() {
   SetConfigPath(ProgramDirectory());
   const int colour = ReadSavedThemeColour();
   SetAutoExportChecked(menus_, ReadSavedAutoExport());
+  runs_.Create(results_, ReadSavedRunThreads());
   ApplyThemeColour(colour);
   skin_hooks::SetSkinOptions();
   skin_hooks::SkinProgramWindow(window_);

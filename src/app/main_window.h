@@ -7,6 +7,7 @@
 #include "app/main_menus.h"
 #include "app/main_window_controls.h"
 #include "app/main_window_results.h"
+#include "app/run_launcher.h"
 
 class MainWindow {
  public:
@@ -16,6 +17,12 @@ class MainWindow {
 
   HWND handle() const { return window_; }
   ResultWindow& results() { return results_; }
+
+  // Keys the window answers whichever of its controls has the focus (Esc cancels the run going); called by
+  // the message loop for every message before it is dispatched.
+  void PreviewMessage(const MSG& msg);
+  // After the message loop: cancels the runs and waits briefly for their workers. False if one is still going.
+  bool EndRuns();
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -39,6 +46,7 @@ class MainWindow {
   void SwitchThemeAction();
   void ToggleAutoExport();
   void StartImport();
+  void CancelRun();
   void OpenHelp();
   void ExitProgram();
   void CopyLinkAction();
@@ -61,4 +69,5 @@ class MainWindow {
   MainWindowControls controls_;
   MainMenus menus_;
   MainWindowResults results_;
+  RunLauncher runs_;
 };

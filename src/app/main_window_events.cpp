@@ -5,10 +5,14 @@
 #include "app/main_window.h"
 #include "app/main_window_texts.h"
 #include "app/owner_drawn_menu.h"
-#include "app/run_hooks.h"
 #include "app/settings_file.h"
 #include "app/theme_cycle.h"
-#include "app/worker_start.h"
+#include "output/download_list.h"
+#include "output/list_actions.h"
+#include "resolve/clipboard_import.h"
+#include "resolve/fan_club.h"
+#include "resolve/playlist.h"
+#include "resolve/video_info.h"
 
 namespace {
 
@@ -16,15 +20,23 @@ constexpr int kInvalidAddressPauseMs = 300;
 constexpr int kListMenuOffset = 3;
 constexpr int kOptionsMenuLeft = 450;
 constexpr int kOptionsMenuTop = 40;
+// Closing waits this long at most for cancelled runs to let go of what they use.
+constexpr DWORD kRunEndTimeoutMs = 800;
+
+// The single-video run is never exported at its end.
+bool SingleVideoRun(ResultWindow& window, PageFetcher& fetcher, RunState& state, const RunSettings& settings) {
+  ResolveSingleVideo(window, fetcher, state, settings);
+  return false;
+}
 
 RunRoutine RunFor(AddressKind kind) {
   switch (kind) {
     case AddressKind::kSingleVideo:
-      return run_hooks::ResolveSingleVideo;
+      return SingleVideoRun;
     case AddressKind::kPlaylist:
-      return run_hooks::ResolvePlaylist;
+      return ResolvePlaylist;
     case AddressKind::kFanClub:
-      return run_hooks::ResolveFanClub;
+      return ResolveFanClub;
     case AddressKind::kUnknown:
       break;
   }
@@ -54,12 +66,13 @@ void MainWindow::OnUrlBoxKeyDown(WPARAM key) {
 
 void MainWindow::OnUrlBoxLeftButton() { results_.SetUrlBoxText(""); }
 
-// Enter in UrlBox: the list is cleared whatever follows; a known address starts its run and the handler
-// returns at once, anything else is reported after a pause and a beep.
+// Enter in UrlBox: the run going is cancelled and the list cleared whatever follows; a known address starts
+// its run and the handler returns at once, anything else is reported after a pause and a beep.
 void MainWindow::DispatchAddress() {
+  runs_.CancelCurrent();
   results_.DeleteAllRows();
   if (RunRoutine routine = RunFor(ClassifyAddress(results_.UrlBoxText()))) {
-    StartWorker(routine, results_);
+    runs_.Start(routine);
     return;
   }
   results_.ShowStatus("");
@@ -91,21 +104,34 @@ void MainWindow::ToggleAutoExport() {
   WriteSavedAutoExport(checked);
 }
 
-void MainWindow::StartImport() { StartWorker(run_hooks::ImportFromClipboard, results_); }
+void MainWindow::StartImport() { runs_.Start(ImportFromClipboard); }
+
+void MainWindow::CancelRun() {
+  if (runs_.CancelCurrent()) results_.ShowStatus(kRunCancelledText);
+}
+
+void MainWindow::PreviewMessage(const MSG& msg) {
+  if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE && window_ &&
+      (msg.hwnd == window_ || IsChild(window_, msg.hwnd))) {
+    CancelRun();
+  }
+}
+
+bool MainWindow::EndRuns() { return runs_.EndAll(kRunEndTimeoutMs); }
 
 void MainWindow::OpenHelp() { OpenAboutWindow(window_); }
 
 void MainWindow::ExitProgram() { results_.EndProgram(); }
 
-void MainWindow::CopyLinkAction() { run_hooks::CopyLink(results_); }
+void MainWindow::CopyLinkAction() { CopyLink(results_); }
 
-void MainWindow::CopyAllAction() { run_hooks::CopyAllLinks(results_); }
+void MainWindow::CopyAllAction() { CopyAllLinks(results_); }
 
-void MainWindow::ExportAction() { run_hooks::ExportDownloadList(results_); }
+void MainWindow::ExportAction() { ExportDownloadList(results_); }
 
-void MainWindow::RemoveAction() { run_hooks::RemoveRow(results_); }
+void MainWindow::RemoveAction() { RemoveRow(results_); }
 
-void MainWindow::RemoveAllAction() { run_hooks::RemoveAllRows(results_); }
+void MainWindow::RemoveAllAction() { RemoveAllRows(results_); }
 
 void MainWindow::OptionsButtonAction() {
   if (instance_) instance_->OnCommand(kOptionsButtonId);

@@ -66,21 +66,29 @@ void MainWindowResults::DeleteUrlBoxItem(int index) {
 
 int MainWindowResults::RowCount() { return static_cast<int>(SendMessageW(resultList_, LVM_GETITEMCOUNT, 0, 0)); }
 
-int MainWindowResults::AppendRow(const std::string& title) {
-  std::wstring wide = WideFromGbk(title);
-  LVITEMW item = {};
-  item.mask = LVIF_TEXT;
-  item.iItem = INT_MAX;  // past the end: appended, even while another run appends too
-  item.pszText = &wide[0];
-  return static_cast<int>(SendMessageW(resultList_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+void MainWindowResults::AppendRows(const std::vector<VideoRow>& rows) {
+  for (const VideoRow& row : rows) {
+    const std::string* cells[kVideoColumnCount] = {&row.title, &row.quality, &row.size, &row.url};
+    std::wstring wide = WideFromGbk(*cells[kTitleColumn]);
+    LVITEMW item = {};
+    item.mask = LVIF_TEXT;
+    item.iItem = INT_MAX;  // past the end: appended
+    item.pszText = &wide[0];
+    const LRESULT at = SendMessageW(resultList_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    if (at < 0) return;
+    for (int column = kQualityColumn; column < kVideoColumnCount; ++column) {
+      wide = WideFromGbk(*cells[column]);
+      LVITEMW cell = {};
+      cell.iSubItem = column;
+      cell.pszText = &wide[0];
+      SendMessageW(resultList_, LVM_SETITEMTEXTW, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&cell));
+    }
+  }
 }
 
-void MainWindowResults::SetCell(int row, int column, const std::string& text) {
-  std::wstring wide = WideFromGbk(text);
-  LVITEMW item = {};
-  item.iSubItem = column;
-  item.pszText = &wide[0];
-  SendMessageW(resultList_, LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+void MainWindowResults::HoldRedraw(bool hold) {
+  SendMessageW(resultList_, WM_SETREDRAW, hold ? FALSE : TRUE, 0);
+  if (!hold) RedrawWindow(resultList_, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
 std::string MainWindowResults::Cell(int row, int column) {

@@ -21,8 +21,8 @@ class MainWindowResults : public ResultWindow {
   void DeleteUrlBoxItem(int index) override;
 
   int RowCount() override;
-  int AppendRow(const std::string& title) override;
-  void SetCell(int row, int column, const std::string& text) override;
+  void AppendRows(const std::vector<VideoRow>& rows) override;
+  void HoldRedraw(bool hold) override;
   std::string Cell(int row, int column) override;
   int SelectedRow() override;
   void DeleteRow(int row) override;

@@ -4,6 +4,7 @@
 const char kUrlBoxInitialText[] = "\xBB\xF1\xC8\xA1MV\xB4\xD3\xD5\xE2\xC0\xEF\xBF\xAA\xCA\xBC";  // 获取MV从这里开始
 const char kReadyStatusText[] = "\xBE\xCD\xD0\xF7\xA3\xA1";                                      // 就绪！
 const char kInvalidAddressText[] = "\xCD\xF8\xD2\xB3\xB5\xD8\xD6\xB7\xCE\xDE\xD0\xA7\xA3\xA1";  // 网页地址无效！
+const char kRunCancelledText[] = "\xBD\xE2\xCE\xF6\xD2\xD1\xC8\xA1\xCF\xFB\xA3\xA1";  // 解析已取消！
 const char kTitleColumnHeader[] = "MV\xB1\xEA\xCC\xE2";                                         // MV标题
 const char kQualityColumnHeader[] = "\xC7\xE5\xCE\xFA\xB6\xC8";                                 // 清晰度
 const char kSizeColumnHeader[] = "\xB4\xF3\xD0\xA1";                                            // 大小

@@ -6,6 +6,7 @@
 extern const char kUrlBoxInitialText[];    // 获取MV从这里开始
 extern const char kReadyStatusText[];      // 就绪！
 extern const char kInvalidAddressText[];   // 网页地址无效！
+extern const char kRunCancelledText[];     // 解析已取消！
 extern const char kTitleColumnHeader[];    // MV标题
 extern const char kQualityColumnHeader[];  // 清晰度
 extern const char kSizeColumnHeader[];     // 大小

@@ -2,9 +2,12 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <vector>
 
+#include "resolve/run_settings.h"
 #include "web/gbk_text.h"
 #include "web/wide_text_win.h"
 
@@ -47,3 +50,9 @@ int ReadSavedThemeColour() {
 bool ReadSavedAutoExport() { return ReadSetting(kAutoExportKey) == "true"; }
 
 void WriteSavedAutoExport(bool checked) { WriteSetting(kAutoExportKey, checked ? "true" : "false"); }
+
+int ReadSavedRunThreads() {
+  const std::string text = ReadSetting(kRunThreadsKey);
+  if (text.empty()) return kDefaultRunThreads;
+  return static_cast<int>(std::clamp<int64_t>(ReadInteger(text), 1, kMaxRunThreads));
+}

@@ -18,7 +18,10 @@ int ReadSavedThemeColour();
 // "save" is exactly "true" (case-sensitive): AutoExportItem starts checked.
 bool ReadSavedAutoExport();
 void WriteSavedAutoExport(bool checked);
+// "threads": how many videos a run asks about at once, read like atoi and kept within 1..32; 8 when missing.
+int ReadSavedRunThreads();
 
 constexpr char kColourKey[] = "color";
 constexpr char kAutoExportKey[] = "save";
+constexpr char kRunThreadsKey[] = "threads";
 constexpr char kDefaultThemeColourText[] = "14662942";

@@ -56,3 +56,7 @@ void ExportDownloadList(ResultWindow& window) {
   }
   window.ShowStatus(written ? kExportDoneText : kExportFailedText);
 }
+
+void ExportAfterRun(ResultWindow& window, bool runFinished) {
+  if (runFinished && window.AutoExportChecked()) ExportDownloadList(window);
+}

@@ -15,6 +15,10 @@ std::string DownloadListText(ResultWindow& window);
 // earlier export (" (2)", " (3)", ... before the ending), and says in StatusLine whether the file was made.
 void ExportDownloadList(ResultWindow& window);
 
+// The end of a list run: when the run reached its end text and AutoExportItem is checked, the list is exported
+// on the run's own thread, after that text.
+void ExportAfterRun(ResultWindow& window, bool runFinished);
+
 inline constexpr char kExportDoneText[] =
     "\xCF\xC2\xD4\xD8\xC1\xD0\xB1\xED\xCE\xC4\xBC\xFE\xD2\xD1\xC9\xFA\xB3\xC9\xA3\xA1";  // 下载列表文件已生成！
 inline constexpr char kExportFailedText[] =

@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <random>
 
-#include "output/download_list.h"
+#include "resolve/ordered_videos.h"
 #include "resolve/page_fetcher.h"
 #include "resolve/result_window.h"
+#include "resolve/run_guard.h"
 #include "resolve/service_address.h"
 #include "resolve/status_texts.h"
 #include "resolve/video_id.h"
-#include "resolve/video_info.h"
 #include "web/gbk_text.h"
 
 namespace {
@@ -32,6 +32,18 @@ std::string NewTemporaryPath(ResultWindow& window) {
   return directory + "\\temp.dat";
 }
 
+class TemporaryFile {
+ public:
+  TemporaryFile(ResultWindow& window, std::string path) : window_(window), path_(std::move(path)) {}
+  ~TemporaryFile() { window_.DeleteFileAt(path_); }
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+ private:
+  ResultWindow& window_;
+  std::string path_;
+};
+
 }  // namespace
 
 std::string NextBatchLine(const std::string& text, size_t& offset) {
@@ -52,32 +64,35 @@ std::string NextBatchLine(const std::string& text, size_t& offset) {
   return line;
 }
 
-void ImportFromClipboard(ResultWindow& window, PageFetcher& fetcher, RunState& state, const RunSettings& settings) {
-  const std::string text = window.ClipboardText();
-  if (FindInText(text, VideoPageMarker(settings)) == -1) {
-    window.ShowStatus(kPageAddressInvalidText);
-    return;
-  }
-  const std::string path = NewTemporaryPath(window);
-  if (!window.WriteNewFile(path, text)) {
-    window.ShowInfoBox(kNoWriteAccessText, kNoticeTitle);
-    window.EndProgram();
-    return;
-  }
-  state.batchMode = 1;
-  std::string list;
-  if (!window.ReadWholeFile(path, list)) list.clear();  // unreadable: the first line is empty, nothing runs
-  size_t offset = 0;
-  for (;;) {
-    window.ShowStatus(kBatchProgressText);
-    const std::string line = NextBatchLine(list, offset);
-    if (line.empty()) break;
-    state.currentVideoId = VideoIdFromAddress(line);
-    ResolveVideoInfo(window, fetcher, settings, state);
-    window.PumpMessages();
-  }
-  window.DeleteFileAt(path);
-  window.ShowStatus(kBatchDoneText);
-  window.Beep();
-  if (window.AutoExportChecked()) ExportDownloadList(window);
+bool ImportFromClipboard(ResultWindow& window, PageFetcher& fetcher, RunState& state, const RunSettings& settings) {
+  return EndRunOnFailure(window, kPageAddressInvalidText, [&] {
+    const std::string text = window.ClipboardText();
+    if (FindInText(text, VideoPageMarker(settings)) == -1) {
+      window.ShowStatus(kPageAddressInvalidText);
+      return false;
+    }
+    const std::string path = NewTemporaryPath(window);
+    if (!window.WriteNewFile(path, text)) {
+      window.ShowInfoBox(kNoWriteAccessText, kNoticeTitle);
+      window.EndProgram();
+      return false;
+    }
+    // The file goes however the run ends: at its end, cancelled, or stopped by what a fetch threw.
+    const TemporaryFile temporary(window, path);
+    state.batchMode = 1;
+    std::string list;
+    if (!window.ReadWholeFile(path, list)) list.clear();  // unreadable: the first line is empty, nothing runs
+    std::vector<std::string> ids;
+    size_t offset = 0;
+    for (std::string line = NextBatchLine(list, offset); !line.empty(); line = NextBatchLine(list, offset)) {
+      ids.push_back(VideoIdFromAddress(line));
+    }
+    const bool finished = ResolveVideosInOrder(window, fetcher, settings, state, ids,
+                                               [&](int, int) { window.ShowStatus(kBatchProgressText); });
+    if (!finished) return false;
+    window.ShowStatus(kBatchProgressText);  // the empty line that ends the list is read like any other
+    window.ShowStatus(kBatchDoneText);
+    window.Beep();
+    return true;
+  });
 }

@@ -1,15 +1,16 @@
 #include "resolve/fan_club.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdint>
+#include <future>
 
-#include "output/download_list.h"
 #include "regex/regex_matcher.h"
+#include "resolve/ordered_videos.h"
 #include "resolve/page_fetcher.h"
 #include "resolve/result_window.h"
+#include "resolve/run_cancel.h"
+#include "resolve/run_guard.h"
 #include "resolve/status_texts.h"
-#include "resolve/video_info.h"
 #include "web/gbk_text.h"
 #include "web/text_between.h"
 
@@ -27,47 +28,60 @@ std::string PagePrefix(const std::string& address) {
   return slash == -1 ? std::string() : address.substr(0, static_cast<size_t>(slash));
 }
 
-}  // namespace
-
-void ResolveFanClubPage(ResultWindow& window, PageFetcher& fetcher, const RunSettings& settings, RunState& state,
-                        const std::string& address) {
-  RegexMatcher matcher;
-  const std::string page = fetcher.FetchText(address);
-  matcher.Match(kIdPattern, page);
-  const int count = matcher.MatchCount();
-  if (count == 0) {
-    window.ShowStatus(kAddressInvalidText);
-    return;
-  }
-  for (int j = 1; j <= count; ++j) {
-    window.PumpMessages();
-    window.ShowStatus(PageProgressText(j, count));
-    state.currentVideoId = matcher.SubMatchText(j, 1);
-    ResolveVideoInfo(window, fetcher, settings, state);
-    window.PumpMessages();
-  }
+// The page count as the page says it, read like atoi, within 0..kMaxFanClubPages.
+int PageCount(const std::string& countText) {
+  return static_cast<int>(std::clamp<int64_t>(ReadInteger(countText), 0, kMaxFanClubPages));
 }
 
-void ResolveFanClub(ResultWindow& window, PageFetcher& fetcher, RunState& state, const RunSettings& settings) {
-  state.batchMode = 1;
-  window.ShowStatus(kFanClubStartText);
-  const std::string startPage = fetcher.FetchText(window.UrlBoxText());
-  const std::string countText = TextBetween(startPage, kPageCountStart, kPageCountEnd);
-  if (countText.empty()) {
+}  // namespace
+
+bool ResolveFanClubPage(ResultWindow& window, PageFetcher& fetcher, const RunSettings& settings, RunState& state,
+                        const std::string& page) {
+  std::vector<std::string> ids;
+  {
+    RegexMatcher matcher;
+    matcher.Match(kIdPattern, page);
+    for (int j = 1; j <= matcher.MatchCount(); ++j) ids.push_back(matcher.SubMatchText(j, 1));
+  }
+  if (ids.empty()) {
     window.ShowStatus(kAddressInvalidText);
-    return;
+    return !RunCancelled(settings.cancel);
   }
-  // Read like atoi into an int; a count beyond its range stays at the range's end.
-  const int pageCount = static_cast<int>(std::clamp<int64_t>(ReadInteger(countText), INT_MIN, INT_MAX));
-  const std::string prefix = PagePrefix(window.UrlBoxText());
-  for (int k = 1; k <= pageCount; ++k) {
-    window.PumpMessages();
-    window.ShowStatus(PartProgressText(k, pageCount));
-    window.PumpMessages();
-    ResolveFanClubPage(window, fetcher, settings, state, prefix + "toNew/" + std::to_string(k));
-    window.PumpMessages();
-  }
-  window.ShowStatus(kFanClubDoneText);
-  window.Beep();
-  if (window.AutoExportChecked()) ExportDownloadList(window);
+  return ResolveVideosInOrder(window, fetcher, settings, state, ids,
+                              [&](int j, int n) { window.ShowStatus(PageProgressText(j, n)); });
+}
+
+bool ResolveFanClub(ResultWindow& window, PageFetcher& fetcher, RunState& state, const RunSettings& settings) {
+  return EndRunOnFailure(window, kAddressInvalidText, [&] {
+    state.batchMode = 1;
+    window.ShowStatus(kFanClubStartText);
+    const std::string startPage = fetcher.FetchText(window.UrlBoxText());
+    if (RunCancelled(settings.cancel)) return false;
+    const std::string countText = TextBetween(startPage, kPageCountStart, kPageCountEnd);
+    if (countText.empty()) {
+      window.ShowStatus(kAddressInvalidText);
+      return false;
+    }
+    const int pageCount = PageCount(countText);
+    const std::string prefix = PagePrefix(window.UrlBoxText());
+    auto partAddress = [&](int k) { return prefix + "toNew/" + std::to_string(k); };
+    // With more than one thread, the next part page is fetched while the current one's videos are resolved.
+    const bool prefetch = settings.threads > 1;
+    std::future<std::string> nextPage;
+    for (int k = 1; k <= pageCount; ++k) {
+      window.PumpMessages();
+      window.ShowStatus(PartProgressText(k, pageCount));
+      const std::string page = nextPage.valid() ? nextPage.get() : fetcher.FetchText(partAddress(k));
+      if (prefetch && k < pageCount) {
+        nextPage = std::async(std::launch::async, [&fetcher, address = partAddress(k + 1)] {
+          return fetcher.FetchText(address);
+        });
+      }
+      if (RunCancelled(settings.cancel)) return false;
+      if (!ResolveFanClubPage(window, fetcher, settings, state, page)) return false;
+    }
+    window.ShowStatus(kFanClubDoneText);
+    window.Beep();
+    return true;
+  });
 }

@@ -1,11 +1,12 @@
 #include "resolve/playlist.h"
 
-#include "output/download_list.h"
 #include "regex/regex_matcher.h"
+#include "resolve/ordered_videos.h"
 #include "resolve/page_fetcher.h"
 #include "resolve/result_window.h"
+#include "resolve/run_cancel.h"
+#include "resolve/run_guard.h"
 #include "resolve/status_texts.h"
-#include "resolve/video_info.h"
 
 namespace {
 
@@ -15,27 +16,29 @@ const char kIdPattern[] = "data-index=\".+\" data-id=(.+\\d)";
 
 }  // namespace
 
-void ResolvePlaylist(ResultWindow& window, PageFetcher& fetcher, RunState& state, const RunSettings& settings) {
-  RegexMatcher matcher;
-  state.batchMode = 1;
-  window.ShowStatus(kPlaylistStartText);
-  // The pattern is plain ASCII, so the page is matched as it came, whatever its encoding.
-  std::string page = fetcher.FetchBytes(window.UrlBoxText());
-  page = page.substr(0, page.find('\0'));
-  matcher.Match(kIdPattern, page);
-  const int count = matcher.MatchCount();
-  if (count == 0) {
-    window.ShowStatus(kAddressInvalidText);
-    return;
-  }
-  for (int i = 1; i <= count; ++i) {
-    window.PumpMessages();
-    window.ShowStatus(PageProgressText(i, count));
-    state.currentVideoId = matcher.SubMatchText(i, 1);
-    ResolveVideoInfo(window, fetcher, settings, state);
-    window.PumpMessages();
-  }
-  window.ShowStatus(kPlaylistDoneText);
-  window.Beep();
-  if (window.AutoExportChecked()) ExportDownloadList(window);
+bool ResolvePlaylist(ResultWindow& window, PageFetcher& fetcher, RunState& state, const RunSettings& settings) {
+  return EndRunOnFailure(window, kAddressInvalidText, [&] {
+    state.batchMode = 1;
+    window.ShowStatus(kPlaylistStartText);
+    // The pattern is plain ASCII, so the page is matched as it came, whatever its encoding.
+    std::string page = fetcher.FetchBytes(window.UrlBoxText());
+    page = page.substr(0, page.find('\0'));
+    if (RunCancelled(settings.cancel)) return false;
+    std::vector<std::string> ids;
+    {
+      RegexMatcher matcher;
+      matcher.Match(kIdPattern, page);
+      for (int i = 1; i <= matcher.MatchCount(); ++i) ids.push_back(matcher.SubMatchText(i, 1));
+    }
+    if (ids.empty()) {
+      window.ShowStatus(kAddressInvalidText);
+      return false;
+    }
+    const bool finished = ResolveVideosInOrder(window, fetcher, settings, state, ids,
+                                               [&](int i, int n) { window.ShowStatus(PageProgressText(i, n)); });
+    if (!finished) return false;
+    window.ShowStatus(kPlaylistDoneText);
+    window.Beep();
+    return true;
+  });
 }

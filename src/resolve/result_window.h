@@ -3,6 +3,7 @@
 // program implements it on the real controls, clipboard and files (every operation callable from any
 // thread); tests implement it on plain vectors and a temporary folder.
 #include <string>
+#include <vector>
 
 #include "resolve/video_row.h"
 
@@ -23,8 +24,10 @@ class ResultWindow {
 
   // ResultList (0-based rows; columns as VideoColumn).
   virtual int RowCount() = 0;
-  virtual int AppendRow(const std::string& title) = 0;  // gives the new row's position
-  virtual void SetCell(int row, int column, const std::string& text) = 0;
+  // One video's rows, appended whole in one step: nothing can come between them.
+  virtual void AppendRows(const std::vector<VideoRow>& rows) = 0;
+  // While held, rows are added without being drawn; releasing draws them once.
+  virtual void HoldRedraw(bool hold) = 0;
   virtual std::string Cell(int row, int column) = 0;
   virtual int SelectedRow() = 0;  // -1 when no row is selected
   virtual void DeleteRow(int row) = 0;

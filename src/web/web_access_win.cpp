@@ -3,8 +3,13 @@
 #include <wininet.h>
 
 #include <cwchar>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <utility>
+#include <vector>
 
 #include "web/web_access.h"
 #include "web/wide_text_win.h"
@@ -17,7 +22,7 @@ constexpr DWORD kConnectTimeoutMs = 15000;
 constexpr DWORD kSendTimeoutMs = 30000;
 constexpr DWORD kReceiveTimeoutMs = 30000;
 
-constexpr DWORD kReadChunk = 1024;
+constexpr DWORD kReadChunk = 64 * 1024;
 constexpr DWORD kFirstHeaderBufferBytes = 5000;
 
 class InternetHandle {
@@ -61,16 +66,87 @@ std::string QueryRawHeaders(HINTERNET request) {
   return std::string();
 }
 
-std::string ReadBody(HINTERNET request) {
-  std::string body;
-  for (;;) {
-    char chunk[kReadChunk] = {};
-    DWORD got = 0;
-    InternetReadFile(request, chunk, kReadChunk, &got);
-    if (got == 0) break;
-    body.append(chunk, got);
+// A request of a session, as an Abandon on another thread sees it. A handle is closed by Abandon only while
+// its thread is inside a blocking call, which that closing ends at once; the thread then never touches the
+// handle again. A handle not in a call is left to its own thread, which finds the session abandoned at its
+// next call and closes the handle itself: no handle is closed twice.
+struct InFlight {
+  HINTERNET handle = nullptr;
+  bool inCall = false;
+  bool closedByAbandon = false;
+};
+
+}  // namespace
+
+struct WebSession::State {
+  std::mutex mutex;
+  bool abandoned = false;
+  HINTERNET internet = nullptr;
+  std::string agent;
+  std::map<std::pair<std::string, int>, HINTERNET> connections;
+  std::set<InFlight*> inFlight;
+
+  ~State() {
+    for (auto& connection : connections) InternetCloseHandle(connection.second);
+    if (internet) InternetCloseHandle(internet);
   }
-  return body;
+};
+
+namespace {
+
+// One request's handle and the session it belongs to (none for a request with handles of its own).
+class RequestCalls {
+ public:
+  RequestCalls(HINTERNET handle, WebSession::State* session) : session_(session) {
+    flight_.handle = handle;
+    if (session_) session_->inFlight.insert(&flight_);  // the caller holds the session's lock
+  }
+  ~RequestCalls() {
+    if (!session_) return;
+    std::lock_guard<std::mutex> lock(session_->mutex);
+    session_->inFlight.erase(&flight_);
+    if (!flight_.closedByAbandon) InternetCloseHandle(flight_.handle);
+  }
+  RequestCalls(const RequestCalls&) = delete;
+  RequestCalls& operator=(const RequestCalls&) = delete;
+
+  HINTERNET handle() const { return flight_.handle; }
+
+  // Runs one blocking WinINet call on the handle; false when the session was abandoned before or during it.
+  template <typename Call>
+  bool Blocking(Call call) {
+    if (!session_) return call();
+    {
+      std::lock_guard<std::mutex> lock(session_->mutex);
+      if (session_->abandoned) return false;
+      flight_.inCall = true;
+    }
+    const bool done = call();
+    std::lock_guard<std::mutex> lock(session_->mutex);
+    flight_.inCall = false;
+    return done && !flight_.closedByAbandon && !session_->abandoned;
+  }
+
+ private:
+  WebSession::State* session_;
+  InFlight flight_;
+};
+
+// The whole body, or nothing when a read fails part-way or the body outgrows kMaxBodyBytes.
+std::optional<std::string> ReadBody(RequestCalls& calls) {
+  std::string body;
+  std::vector<char> chunk(kReadChunk);
+  for (;;) {
+    DWORD got = 0;
+    if (!calls.Blocking([&] {
+          return InternetReadFile(calls.handle(), chunk.data(), static_cast<DWORD>(chunk.size()), &got) != FALSE;
+        })) {
+      return std::nullopt;
+    }
+    if (got == 0) return body;
+    if (body.size() + got > kMaxBodyBytes) return std::nullopt;
+    body.append(chunk.data(), got);
+  }
 }
 
 struct Response {
@@ -78,9 +154,36 @@ struct Response {
   std::string body;
 };
 
+std::optional<Response> SendAndRead(RequestCalls& calls, WebRequest& request) {
+  request.PrepareSend();
+  const std::wstring headerBlock = WideFromGbk(request.HeaderBlock());
+  const std::string& body = request.Body();
+  const bool sendBody = request.SendsBody() && !body.empty();
+  // The send's outcome is not looked at: a failed send simply reads no body and finds no headers.
+  if (!calls.Blocking([&] {
+        HttpSendRequestW(calls.handle(), headerBlock.c_str(), static_cast<DWORD>(headerBlock.size()),
+                         sendBody ? const_cast<char*>(body.data()) : nullptr,
+                         sendBody ? static_cast<DWORD>(body.size()) : 0);
+        return true;
+      })) {
+    return std::nullopt;
+  }
+  Response response;
+  std::optional<std::string> received = ReadBody(calls);
+  if (!received) return std::nullopt;
+  response.body = std::move(*received);
+  if (!calls.Blocking([&] {
+        response.rawHeaders = QueryRawHeaders(calls.handle());
+        return true;
+      })) {
+    return std::nullopt;
+  }
+  return response;
+}
+
 // Opens the three handles, sends and reads; nothing when a handle cannot be made. The handles are closed,
 // request first, before this returns.
-std::optional<Response> Exchange(WebRequest& request) {
+std::optional<Response> ExchangeAlone(WebRequest& request) {
   const std::wstring agent = WideFromGbk(request.UserAgent());
   InternetHandle internet(request.UsesProxy()
                               ? InternetOpenW(agent.c_str(), INTERNET_OPEN_TYPE_PROXY,
@@ -89,12 +192,9 @@ std::optional<Response> Exchange(WebRequest& request) {
   if (!internet) return std::nullopt;
   SetTimeouts(internet.get());
 
-  // A port WinINet's 16 bits cannot hold would silently reach some other port.
-  const int port = request.Port();
-  if (port < 0 || port > 0xFFFF) return std::nullopt;
   InternetHandle connection(InternetConnectW(internet.get(), WideFromGbk(request.Host()).c_str(),
-                                             static_cast<INTERNET_PORT>(port), L"", L"", INTERNET_SERVICE_HTTP, 0,
-                                             0));
+                                             static_cast<INTERNET_PORT>(request.Port()), L"", L"",
+                                             INTERNET_SERVICE_HTTP, 0, 0));
   if (!connection) return std::nullopt;
   SetTimeouts(connection.get());
 
@@ -103,34 +203,96 @@ std::optional<Response> Exchange(WebRequest& request) {
                                          request.Flags(), 0));
   if (!handle) return std::nullopt;
   SetTimeouts(handle.get());
-
-  request.PrepareSend();
-  const std::wstring headerBlock = WideFromGbk(request.HeaderBlock());
-  const std::string& body = request.Body();
-  const bool sendBody = request.SendsBody() && !body.empty();
-  // The send's outcome is not looked at: a failed send simply reads no body and finds no headers.
-  HttpSendRequestW(handle.get(), headerBlock.c_str(), static_cast<DWORD>(headerBlock.size()),
-                   sendBody ? const_cast<char*>(body.data()) : nullptr, sendBody ? static_cast<DWORD>(body.size()) : 0);
-
-  Response response;
-  response.body = ReadBody(handle.get());
-  response.rawHeaders = QueryRawHeaders(handle.get());
-  return response;
+  RequestCalls calls(handle.get(), nullptr);
+  return SendAndRead(calls, request);
 }
 
-std::string Fetch(const std::string& url, const FetchOptions& options, bool asText) {
+// The session's handle for the request's server, made on first use; null once the session is abandoned.
+// Called with the session's lock held.
+HINTERNET SessionConnection(WebSession::State& session, WebRequest& request, const std::string& agent) {
+  if (session.abandoned) return nullptr;
+  if (!session.internet) {
+    session.internet =
+        InternetOpenW(WideFromGbk(agent).c_str(), INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
+    if (!session.internet) return nullptr;
+    SetTimeouts(session.internet);
+    session.agent = agent;
+  }
+  const auto server = std::make_pair(request.Host(), request.Port());
+  HINTERNET& connection = session.connections[server];
+  if (!connection) {
+    connection = InternetConnectW(session.internet, WideFromGbk(server.first).c_str(),
+                                  static_cast<INTERNET_PORT>(server.second), L"", L"", INTERNET_SERVICE_HTTP, 0, 0);
+    if (connection) SetTimeouts(connection);
+  }
+  return connection;
+}
+
+std::optional<Response> ExchangeInSession(WebRequest& request, WebSession::State& session) {
+  std::unique_ptr<RequestCalls> calls;
+  {
+    std::lock_guard<std::mutex> lock(session.mutex);
+    HINTERNET connection = SessionConnection(session, request, request.UserAgent());
+    if (!connection) return std::nullopt;
+    HINTERNET handle = HttpOpenRequestW(connection, WideFromGbk(request.Verb()).c_str(),
+                                        WideFromGbk(request.Path()).c_str(), L"HTTP/1.1", nullptr, nullptr,
+                                        request.Flags(), 0);
+    if (!handle) return std::nullopt;
+    SetTimeouts(handle);
+    calls = std::make_unique<RequestCalls>(handle, &session);
+  }
+  return SendAndRead(*calls, request);
+}
+
+std::optional<Response> Exchange(WebRequest& request, WebSession::State* session) {
+  // A port WinINet's 16 bits cannot hold would silently reach some other port.
+  const int port = request.Port();
+  if (port < 0 || port > 0xFFFF) return std::nullopt;
+  // A session holds one agent and no proxy; a request that asks for others gets handles of its own.
+  if (session && !request.UsesProxy() && (session->agent.empty() || session->agent == request.UserAgent())) {
+    return ExchangeInSession(request, *session);
+  }
+  return ExchangeAlone(request);
+}
+
+std::string Fetch(const std::string& url, const FetchOptions& options, bool asText, WebSession::State* session) {
   WebRequest request(url, options);
-  std::optional<Response> response = Exchange(request);
+  std::optional<Response> response = Exchange(request, session);
   if (!response) return std::string();
   return request.Finish(response->rawHeaders, std::move(response->body), asText);
 }
 
+// WinINet lets two requests at most go to one server at a time; a run sends many at once.
+void RaiseConnectionLimits() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    const DWORD limit = 32;
+    InternetSetOptionW(nullptr, INTERNET_OPTION_MAX_CONNS_PER_SERVER, const_cast<DWORD*>(&limit), sizeof limit);
+    InternetSetOptionW(nullptr, INTERNET_OPTION_MAX_CONNS_PER_1_0_SERVER, const_cast<DWORD*>(&limit), sizeof limit);
+  });
+}
+
 }  // namespace
 
+WebSession::WebSession() : state_(std::make_unique<State>()) { RaiseConnectionLimits(); }
+
+WebSession::~WebSession() = default;
+
+void WebSession::Abandon() {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  state_->abandoned = true;
+  for (InFlight* flight : state_->inFlight) {
+    if (flight->inCall && !flight->closedByAbandon) {
+      InternetCloseHandle(flight->handle);
+      flight->closedByAbandon = true;
+    }
+  }
+}
+
 std::string WebAccess::FetchText(const std::string& url, const FetchOptions& options) const {
-  return Fetch(url, options, true);
+  return Fetch(url, options, true, session_ ? session_->state_.get() : nullptr);
 }
 
 std::string WebAccess::FetchBytes(const std::string& url, const FetchOptions& options) const {
-  return Fetch(url, options, false);
+  return Fetch(url, options, false, session_ ? session_->state_.get() : nullptr);
 }

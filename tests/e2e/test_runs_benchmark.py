@@ -1,8 +1,10 @@
 """Figures for docs/benchmarks.md, "Resolution runs": a playlist of 200 videos resolved against the bundled site,
-once with no delay and once with a 50 ms delay on every reply. For each: the wall time from Enter to the end
-text, the time to the first row, and how quickly the user-interface thread answers a sent message throughout
-the run (bench/windows/run_responsiveness.exe, which sends WM_NULL with SendMessageTimeout every few ms), and
-the same watch on an idle window for comparison.
+with no delay and with a 50 ms delay on every reply, each with threads=8 (the default) and threads=1 (one video
+after the other) in config.ini, alternating. For each: the wall time from Enter to the end text, the time to the
+first row, how quickly the user-interface thread answers a sent message throughout the run
+(bench/windows/run_responsiveness.exe, which sends WM_NULL with SendMessageTimeout every few ms), and the
+processor time Lumora.exe and the wineserver used from Enter to the end; the same watch on an idle window for
+comparison.
 
 Not a test: it measures and prints, asserts nothing about time, and runs only with LUMORA_BENCH=1.
     LUMORA_BENCH=1 tests/e2e/run.sh BUILD OUTDIR     (or python3 -m unittest test_runs_benchmark in tests/e2e)
@@ -19,6 +21,28 @@ from lumora_gui import BUILD, OUTPUT, ROOT, WINE, GuiTestCase, wine_env
 PORT = int(os.environ.get("LUMORA_SITE_PORT", "47810"))
 SITE = "127.0.0.1:%d" % PORT
 PLAYLIST_DONE = "悦单解析完成！"
+
+
+def cpu_seconds(pid):
+    """User and system time of a process, all its threads, from /proc (Lumora.exe runs as wine's process)."""
+    if not pid:
+        return 0.0
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def wineserver_pid():
+    """The wineserver of this prefix (other sessions on the machine may run their own)."""
+    prefix = os.environ.get("WINEPREFIX", "").encode()
+    for pid in subprocess.run(["pgrep", "-x", "wineserver"], capture_output=True, text=True).stdout.split():
+        try:
+            with open("/proc/%s/environ" % pid, "rb") as f:
+                if b"WINEPREFIX=" + prefix + b"\0" in f.read():
+                    return int(pid)
+        except OSError:
+            pass
+    return 0
 
 
 class Site:
@@ -39,21 +63,27 @@ class Site:
 @unittest.skipUnless(os.environ.get("LUMORA_BENCH") == "1", "benchmark: set LUMORA_BENCH=1")
 class PlaylistBenchmark(GuiTestCase):
 
-    def measure(self, delay_ms):
+    def measure(self, delay_ms, threads):
         site = Site(delay_ms)
         self.addCleanup(site.stop)
-        lumora = self.session(name="runs-benchmark-delay-%d" % delay_ms)
+        lumora = self.session(config="[set]\r\nthreads=%d\r\n" % threads,
+                              name="runs-benchmark-delay-%d-threads-%d" % (delay_ms, threads))
         watcher = subprocess.Popen([WINE, os.path.join(BUILD, "run_responsiveness.exe"), PLAYLIST_DONE, "600000"],
                                    stdout=subprocess.PIPE, env=wine_env())
         time.sleep(3)  # the watcher finds the window and starts sampling
         lumora.click_url_box()
         lumora.type("http://%s/playlist/200" % SITE)
+        cpu_before = cpu_seconds(lumora.process.pid), cpu_seconds(wineserver_pid())
         enter = time.time() * 1000
         lumora.key("Return")
         out, _ = watcher.communicate(timeout=700)
+        cpu_after = cpu_seconds(lumora.process.pid), cpu_seconds(wineserver_pid())
         figures = json.loads(out.decode("ascii").strip().splitlines()[-1])
         result = {
             "delay_ms": delay_ms,
+            "threads": threads,
+            "cpu_lumora_s": round(cpu_after[0] - cpu_before[0], 2),
+            "cpu_wineserver_s": round(cpu_after[1] - cpu_before[1], 2),
             "rows": figures["rows"],
             "wall_s": round((figures["end"] - enter) / 1000, 2) if figures["end"] else None,
             "first_row_ms": round(figures["first_row"] - enter) if figures["first_row"] else None,
@@ -85,10 +115,12 @@ class PlaylistBenchmark(GuiTestCase):
             f.write(json.dumps(result) + "\n")
 
     def test_playlist_of_200_without_delay(self):
-        self.measure(0)
+        for threads in (8, 1):
+            self.measure(0, threads)
 
     def test_playlist_of_200_with_50ms_delay(self):
-        self.measure(50)
+        for threads in (8, 1):
+            self.measure(50, threads)
 
 
 if __name__ == "__main__":

@@ -11,7 +11,8 @@
 
 namespace {
 
-const RunSettings kSite{"svc.test", "www.svc.test"};
+// One video after the other: the order every run shows, whatever its threads.
+const RunSettings kSite{"svc.test", "www.svc.test", 1};
 const std::string kService = "http://svc.test/api/client/get-video-file-info?json=true&videoId=";
 
 std::string Title(const std::string& id) { return "MV " + id; }
@@ -106,7 +107,7 @@ TEST_F(PlaylistTest, IdPickingFollowsThePageLines) {
 TEST_F(PlaylistTest, PageWithoutIdsFailsQuietly) {
   window.autoExport = true;
   fetcher.replies[address] = "<html>404</html>";
-  ResolvePlaylist(window, fetcher, Fresh(), kSite);
+  ExportAfterRun(window, ResolvePlaylist(window, fetcher, Fresh(), kSite));
   EXPECT_EQ(window.StatusHistory(), (std::vector<std::string>{kPlaylistStartText, kAddressInvalidText}));
   EXPECT_EQ(window.Events().back(), "status:" + std::string(kAddressInvalidText)) << "no beep";
   EXPECT_EQ(fetcher.Requests(), std::vector<std::string>{address});
@@ -134,7 +135,7 @@ TEST_F(PlaylistTest, AutoExportOnlyWithTwoRowsOrMore) {
     const auto ids = Ids(1001, videos);
     f.replies[address] = PlaylistPage(ids);
     for (const auto& id : ids) AddVideo(f, id);
-    ResolvePlaylist(w, f, Fresh(), kSite);
+    ExportAfterRun(w, ResolvePlaylist(w, f, Fresh(), kSite));
     if (videos == 1) {
       EXPECT_TRUE(w.FilesIn("cwd").empty());
       EXPECT_EQ(w.LastStatus(), kPlaylistDoneText) << "the run's own end text stays";
@@ -272,7 +273,7 @@ TEST_F(FanClubTest, EmptyPageFailsThatPageOnly) {
   fetcher.replies[start] = ArtistPage(1, 2, {});
   fetcher.replies[start + "toNew/2"] = ArtistPage(2, 2, {"1003"});
   AddVideo(fetcher, "1003");
-  ResolveFanClub(window, fetcher, Fresh(), kSite);
+  ExportAfterRun(window, ResolveFanClub(window, fetcher, Fresh(), kSite));
   const auto texts = window.StatusHistory();
   EXPECT_EQ(texts[1], PartProgressText(1, 2));
   EXPECT_EQ(texts[2], kAddressInvalidText);

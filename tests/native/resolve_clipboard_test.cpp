@@ -11,7 +11,8 @@
 
 namespace {
 
-const RunSettings kSite{"svc.test", "www.svc.test"};
+// One video after the other: the order every run shows, whatever its threads.
+const RunSettings kSite{"svc.test", "www.svc.test", 1};
 const std::string kService = "http://svc.test/api/client/get-video-file-info?json=true&videoId=";
 const std::string kPage = "http://www.svc.test/video/";
 
@@ -137,7 +138,7 @@ TEST_F(ClipboardTest, UnwritableRunDirectoryShowsTheBoxAndEndsTheProgram) {
 TEST_F(ClipboardTest, AutoExportAtTheEnd) {
   window.autoExport = true;
   window.clipboard = kPage + "1\r\n" + kPage + "2\r\n";
-  ImportFromClipboard(window, fetcher, Fresh(), kSite);
+  ExportAfterRun(window, ImportFromClipboard(window, fetcher, Fresh(), kSite));
   EXPECT_EQ(window.LastStatus(), kExportDoneText);
   EXPECT_EQ(FakeResultWindow::ReadFile(window.CwdPath(DateTimeText(window.now) + ".downlist")),
             "filename=HD-MV 1&fileurl=http://cdn.test/1.mp4\r\nfilename=HD-MV 2&fileurl=http://cdn.test/2.mp4\r\n");

@@ -39,6 +39,7 @@ class FakeResultWindow : public ResultWindow {
   void AddEvent(const std::string& event) {
     std::lock_guard<std::recursive_mutex> lock(mutex);
     events.push_back(event);
+    if (onEvent) onEvent(event);
   }
   std::vector<std::string> StatusHistory() {
     std::vector<std::string> texts;
@@ -95,17 +96,14 @@ class FakeResultWindow : public ResultWindow {
     std::lock_guard<std::recursive_mutex> lock(mutex);
     return static_cast<int>(rows.size());
   }
-  int AppendRow(const std::string& title) override {
+  void AppendRows(const std::vector<VideoRow>& newRows) override {
     std::lock_guard<std::recursive_mutex> lock(mutex);
-    rows.push_back(Row{title, "", "", ""});
-    events.push_back("row:" + title);
-    return static_cast<int>(rows.size()) - 1;
+    for (const VideoRow& row : newRows) {
+      rows.push_back(Row{row.title, row.quality, row.size, row.url});
+      AddEvent("row:" + row.title);
+    }
   }
-  void SetCell(int row, int column, const std::string& text) override {
-    std::lock_guard<std::recursive_mutex> lock(mutex);
-    if (row >= 0 && row < static_cast<int>(rows.size()))
-      rows[static_cast<size_t>(row)][static_cast<size_t>(column)] = text;
-  }
+  void HoldRedraw(bool hold) override { redrawHeld = hold; }
   std::string Cell(int row, int column) override {
     std::lock_guard<std::recursive_mutex> lock(mutex);
     return row >= 0 && row < static_cast<int>(rows.size()) ? rows[static_cast<size_t>(row)][static_cast<size_t>(column)]
@@ -175,6 +173,8 @@ class FakeResultWindow : public ResultWindow {
   int selected = -1;
   bool autoExport = false;
   int pumps = 0;
+  bool redrawHeld = false;
+  std::function<void(const std::string&)> onEvent;  // runs after each event, on the thread that caused it
   std::string clipboard;
   std::vector<std::string> clipboardScript;
   bool clipboardOpens = true;

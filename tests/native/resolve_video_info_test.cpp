@@ -12,7 +12,7 @@
 
 namespace {
 
-const RunSettings kSite{"svc.test:8080", "www.svc.test:8080"};
+const RunSettings kSite{"svc.test:8080", "www.svc.test:8080", 1};
 const std::string kService = "http://svc.test:8080/api/client/get-video-file-info?json=true&videoId=";
 
 const std::vector<ReplyLevel> kThreeLevels = {

@@ -50,20 +50,23 @@ TEST_F(AppMainWindow, RowsFromAWorkerThread) {
   OnWorker([](ResultWindow& w) {
     EXPECT_EQ(w.RowCount(), 0);
     EXPECT_EQ(w.SelectedRow(), -1);
+    const std::string longUrl(5000, 'u');
+    std::vector<VideoRow> rows;
     for (int i = 0; i < 3; ++i) {
-      const int row = w.AppendRow(kTitle + std::to_string(i));
-      EXPECT_EQ(row, i);
-      w.SetCell(row, 1, kQuality);
-      w.SetCell(row, 2, "11.8MB");
-      w.SetCell(row, 3, "http://v.example/" + std::to_string(i) + ".mp4");
+      VideoRow row;
+      row.title = kTitle + std::to_string(i);
+      row.quality = kQuality;
+      row.size = "11.8MB";
+      row.url = i == 0 ? longUrl : "http://v.example/" + std::to_string(i) + ".mp4";
+      rows.push_back(row);
     }
+    w.AppendRows(rows);
     EXPECT_EQ(w.RowCount(), 3);
     EXPECT_EQ(w.Cell(1, 0), std::string(kTitle) + "1");
     EXPECT_EQ(w.Cell(1, 1), kQuality);
+    EXPECT_EQ(w.Cell(1, 2), "11.8MB");
     EXPECT_EQ(w.Cell(2, 3), "http://v.example/2.mp4");
     EXPECT_EQ(w.Cell(7, 0), "");
-    const std::string longUrl(5000, 'u');
-    w.SetCell(0, 3, longUrl);
     EXPECT_EQ(w.Cell(0, 3), longUrl);
     w.DeleteRow(0);
     EXPECT_EQ(w.Cell(0, 0), std::string(kTitle) + "1");

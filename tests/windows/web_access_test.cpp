@@ -4,14 +4,17 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "build_config.h"
+#include "resolve/web_page_fetcher.h"
 #include "web/web_access.h"
 
 namespace {
@@ -447,6 +450,76 @@ TEST_F(WebAccessTest, ServerThatNeverAnswersIsGivenUp) {
   const std::string url = Url("/fault/slow?ms=60000", "stalled");
   EXPECT_EQ(WebAccess().FetchText(url), "");
   EXPECT_EQ(LoggedOnce(PathOf(url)).method, "GET");
+}
+
+// A run's requests share one session; what goes out is what a request alone sends, byte for byte.
+TEST_F(WebAccessTest, SessionRequestsAreTheSameBytes) {
+  const std::string url = Url("/echo/raw", "same-bytes");
+  const std::string alone = WebAccess().FetchBytes(url);
+  WebSession session;
+  const std::string shared = WebAccess(session).FetchBytes(url);
+  const std::string again = WebAccess(session).FetchBytes(url);
+  ASSERT_THAT(alone, StartsWith("GET " + PathOf(url) + " HTTP/1.1\r\n"));
+  EXPECT_EQ(shared, alone);
+  EXPECT_EQ(again, alone);
+}
+
+// Eight requests of one run reach the site before the first is answered: WinINet's per-server limit does not
+// queue them behind each other.
+TEST_F(WebAccessTest, RequestsOfOneRunAreInFlightTogether) {
+  constexpr int kRequests = 8;
+  WebPageFetcher fetcher;
+  std::atomic<int> answered{0};
+  std::vector<std::string> paths;
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kRequests; ++i) {
+    const std::string url = Url("/echo?delay_ms=4000", "overlap" + std::to_string(i));
+    paths.push_back(PathOf(url));
+    threads.emplace_back([&fetcher, &answered, url] {
+      fetcher.FetchText(url);
+      ++answered;
+    });
+  }
+  int received = 0;
+  for (int wait = 0; wait < 400 && answered == 0 && received < kRequests; ++wait) {
+    received = 0;
+    for (const std::string& path : paths) received += Logged(path).empty() ? 0 : 1;
+    if (received < kRequests) Sleep(10);
+  }
+  EXPECT_EQ(received, kRequests) << "requests the site had before the first answer";
+  EXPECT_EQ(answered, 0);
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(answered, kRequests);
+}
+
+TEST_F(WebAccessTest, AbandonEndsRequestsInFlightAndLaterOnes) {
+  WebPageFetcher fetcher;
+  const std::string url = Url("/fault/slow?ms=60000", "abandoned");
+  std::atomic<bool> done{false};
+  std::string body = "untouched";
+  std::thread request([&] {
+    body = fetcher.FetchText(url);
+    done = true;
+  });
+  for (int wait = 0; wait < 500 && Logged(PathOf(url)).empty(); ++wait) Sleep(10);
+  ASSERT_EQ(Logged(PathOf(url)).size(), 1u);
+  fetcher.Abandon();
+  // Far less than the 30 s receive time-out: the request was ended, not waited out.
+  for (int wait = 0; wait < 500 && !done; ++wait) Sleep(10);
+  EXPECT_TRUE(done);
+  request.join();
+  EXPECT_EQ(body, "");
+  const std::string later = Url("/echo", "after-abandon");
+  EXPECT_EQ(fetcher.FetchText(later), "");
+  EXPECT_THAT(Logged(PathOf(later)), IsEmpty());
+}
+
+TEST_F(WebAccessTest, BodiesBeyondTheLimitAreFailedFetches) {
+  EXPECT_EQ(WebAccess().FetchBytes(Url("/fault/huge-body?mb=20", "over-limit")), "");
+  WebSession session;
+  EXPECT_EQ(WebAccess(session).FetchBytes(Url("/fault/huge-body?mb=20", "over-limit-session")), "");
+  EXPECT_EQ(WebAccess(session).FetchBytes(Url("/fault/huge-body?mb=15", "under-limit")).size(),
+            15u * 1024 * 1024);
 }
 
 }  // namespace

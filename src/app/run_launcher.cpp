@@ -1,0 +1,143 @@
+#include "app/run_launcher.h"
+
+#include <atomic>
+#include <functional>
+
+#include "app/run_window.h"
+#include "output/download_list.h"
+#include "resolve/run_cancel.h"
+#include "resolve/web_page_fetcher.h"
+
+namespace {
+
+constexpr wchar_t kStepWindowClass[] = L"LumoraRunSteps";
+
+}  // namespace
+
+struct RunLauncher::Run {
+  RunRoutine routine = nullptr;
+  ResultWindow* window = nullptr;
+  HWND stepWindow = nullptr;
+  unsigned long generation = 0;
+  int threads = kDefaultRunThreads;
+  RunCancel cancel;
+  HANDLE thread = nullptr;
+  std::atomic<bool> finished{false};
+
+  ~Run() {
+    if (thread) CloseHandle(thread);
+  }
+};
+
+namespace {
+
+void CarryOut(RunLauncher::Run& run) {
+  WebPageFetcher fetcher;  // one WinINet session for the whole run
+  run.cancel.OnCancel([&fetcher] { fetcher.Abandon(); });
+  RunWindow window(*run.window, run.stepWindow, run.generation);
+  RunState state;
+  RunSettings settings;
+  settings.threads = run.threads;
+  settings.cancel = &run.cancel;
+  try {
+    const bool finished = run.routine(window, fetcher, state, settings);
+    if (!run.cancel.Cancelled()) ExportAfterRun(window, finished);
+  } catch (...) {
+    // The runs end themselves on what escapes them; the export reports its own failure. Nothing more to say.
+  }
+  // The fetcher goes with this frame: a later cancel must not reach it.
+  run.cancel.OnCancel(nullptr);
+}
+
+DWORD WINAPI RunThread(void* parameter) {
+  auto* holder = static_cast<std::shared_ptr<RunLauncher::Run>*>(parameter);
+  const std::shared_ptr<RunLauncher::Run> run = *holder;
+  delete holder;
+  CarryOut(*run);
+  run->finished = true;
+  return 0;
+}
+
+}  // namespace
+
+RunLauncher::~RunLauncher() {
+  if (stepWindow_) DestroyWindow(stepWindow_);
+}
+
+bool RunLauncher::Create(ResultWindow& window, int threads) {
+  window_ = &window;
+  threads_ = threads;
+  WNDCLASSEXW windowClass = {};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = StepWindowProc;
+  windowClass.hInstance = GetModuleHandleW(nullptr);
+  windowClass.lpszClassName = kStepWindowClass;
+  if (!RegisterClassExW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
+  stepWindow_ = CreateWindowExW(0, kStepWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
+  if (!stepWindow_) return false;
+  SetWindowLongPtrW(stepWindow_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  return true;
+}
+
+LRESULT CALLBACK RunLauncher::StepWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != kRunStepMessage) return DefWindowProcW(window, message, wParam, lParam);
+  auto* self = reinterpret_cast<RunLauncher*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (!self || static_cast<unsigned long>(wParam) != self->generation_) return 0;
+  (*reinterpret_cast<const std::function<void()>*>(lParam))();
+  return 1;
+}
+
+void RunLauncher::ForgetFinishedRuns() {
+  std::vector<std::shared_ptr<Run>> going;
+  for (auto& run : runs_) {
+    if (!run->finished) going.push_back(run);
+  }
+  runs_.swap(going);
+}
+
+void RunLauncher::Start(RunRoutine routine) {
+  CancelCurrent();
+  ForgetFinishedRuns();
+  if (!stepWindow_ || !routine) return;
+  auto run = std::make_shared<Run>();
+  run->routine = routine;
+  run->window = window_;
+  run->stepWindow = stepWindow_;
+  run->generation = ++generation_;
+  run->threads = threads_;
+  auto* holder = new std::shared_ptr<Run>(run);
+  run->thread = CreateThread(nullptr, 0, RunThread, holder, 0, nullptr);
+  if (!run->thread) {
+    delete holder;
+    return;
+  }
+  runs_.push_back(run);
+}
+
+bool RunLauncher::Running() const { return !runs_.empty() && !runs_.back()->finished; }
+
+bool RunLauncher::CancelCurrent() {
+  const bool wasRunning = Running();
+  for (auto& run : runs_) run->cancel.Cancel();
+  ++generation_;  // whatever the cancelled run sends from now on is dropped
+  return wasRunning;
+}
+
+bool RunLauncher::EndAll(DWORD timeoutMs) {
+  CancelCurrent();
+  const DWORD deadline = GetTickCount() + timeoutMs;
+  for (auto& run : runs_) {
+    // Steps a worker sends meanwhile are answered (and dropped), so no worker waits on this thread.
+    for (;;) {
+      const DWORD now = GetTickCount();
+      const DWORD left = static_cast<LONG>(deadline - now) > 0 ? deadline - now : 0;
+      const DWORD woke = MsgWaitForMultipleObjects(1, &run->thread, FALSE, left, QS_SENDMESSAGE);
+      if (woke != WAIT_OBJECT_0 + 1) break;
+      MSG msg;
+      PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+  }
+  ForgetFinishedRuns();
+  return runs_.empty();
+}

@@ -1,0 +1,21 @@
+#pragma once
+// Who else hears of each video as a run delivers it (the command line's progress and failure report). Called
+// on the run's thread, in list order, after the window has been given the video's rows and texts.
+#include <string>
+#include <vector>
+
+#include "resolve/video_row.h"
+
+struct VideoDelivery {
+  int index = 0;  // 1-based position in its list (a playlist, one artist list page, the clipboard lines)
+  int count = 0;  // the size of that list
+  std::string videoId;
+  bool ok = false;  // the reply held a title
+  std::vector<VideoRow> rows;
+};
+
+class VideoObserver {
+ public:
+  virtual ~VideoObserver() = default;
+  virtual void OnVideo(const VideoDelivery& delivery) = 0;
+};

@@ -1,0 +1,107 @@
+"""One run at a time, many videos at once: a long playlist listed whole and in order while its replies come back
+50 ms late, a second Enter that replaces the run going, Esc that cancels it, and closing the window mid-run.
+The site is started here with every reply delayed, as on a slow line."""
+import glob
+import os
+import re
+import time
+
+from lumora_gui import BundledSite, GuiTestCase, wait_until
+from test_runs import (PLAYLIST_DONE, SITE, clear_site_log, expected_rows, offer_text_on_clipboard,
+                       requested_paths, site_get)
+
+DELAY_MS = 50
+RUN_WAIT_S = 120.0
+CANCELLED = "解析已取消！"
+IMPORT_ITEM = 2
+
+_site = None
+
+
+def setUpModule():
+    global _site
+    _site = BundledSite("run-lifecycle", "--delay-ms", DELAY_MS)
+
+
+def tearDownModule():
+    if _site is not None:
+        _site.stop()
+
+
+def wait_site_quiet():
+    """Until the program has asked the site for nothing new over half a second."""
+    def quiet():
+        before = len(requested_paths())
+        time.sleep(0.5)
+        return len(requested_paths()) == before
+    wait_until(quiet, timeout=30, what="no more requests")
+
+
+def playlist_ids(number):
+    page = site_get("/playlist/%d" % number).decode("utf-8")
+    return re.findall(r'data-id=(\d+)', page)
+
+
+class RunLifecycleTest(GuiTestCase):
+
+    def setUp(self):
+        clear_site_log()
+
+    def enter_address(self, lumora, address):
+        lumora.click_url_box()  # a click empties UrlBox
+        lumora.type(address)
+        lumora.key("Return")
+
+    def wait_rows(self, lumora, at_least):
+        return wait_until(lambda: len(lumora.rows()) >= at_least, timeout=RUN_WAIT_S, interval=0.1,
+                          what="%d rows" % at_least)
+
+    def test_long_playlist_is_listed_whole_and_in_order(self):
+        lumora = self.session(name="lifecycle-playlist-200")
+        ids = playlist_ids(200)
+        self.assertEqual(len(ids), 200)
+        self.enter_address(lumora, "http://%s/playlist/200" % SITE)
+        wait_until(lambda: lumora.status() == PLAYLIST_DONE, timeout=RUN_WAIT_S, interval=0.2, what="end text")
+        expected = [row for video_id in ids for row in expected_rows(video_id, batch=True)]
+        self.assertEqual(lumora.rows(), expected)
+
+    def test_second_enter_replaces_the_run_going(self):
+        lumora = self.session(name="lifecycle-second-enter")
+        self.enter_address(lumora, "http://%s/playlist/200" % SITE)
+        self.wait_rows(lumora, 3)
+        self.enter_address(lumora, "http://%s/playlist/12" % SITE)
+        wait_until(lambda: lumora.status() == PLAYLIST_DONE, timeout=RUN_WAIT_S, interval=0.2, what="end text")
+        expected = [row for video_id in playlist_ids(12) for row in expected_rows(video_id, batch=True)]
+        self.assertEqual(lumora.rows(), expected)
+        # The first run asks for nothing more once the second has started: the site's log goes quiet.
+        wait_site_quiet()
+        self.assertEqual(lumora.rows(), expected)
+        self.assertEqual(lumora.status(), PLAYLIST_DONE)
+
+    def test_escape_cancels_and_keeps_the_rows(self):
+        lumora = self.session(name="lifecycle-escape")
+        self.enter_address(lumora, "http://%s/playlist/200" % SITE)  # the focus stays in UrlBox's edit field
+        self.wait_rows(lumora, 3)
+        lumora.key("Escape")
+        wait_until(lambda: lumora.status() == CANCELLED, timeout=30, interval=0.1, what="cancelled text")
+        kept = lumora.rows()
+        self.assertGreaterEqual(len(kept), 3)
+        self.assertLess(len(kept), 200)
+        ids = playlist_ids(200)
+        expected = [row for video_id in ids[:len(kept)] for row in expected_rows(video_id, batch=True)]
+        self.assertEqual(kept, expected)
+        wait_site_quiet()  # a run that went on would keep asking and adding rows
+        self.assertEqual(lumora.rows(), kept)
+        self.assertEqual(lumora.status(), CANCELLED)
+
+    def test_closing_mid_run_ends_at_once_without_a_temporary_file(self):
+        lumora = self.session(name="lifecycle-close")
+        text = "".join("http://%s/video/%s\r\n" % (SITE, v) for v in playlist_ids(200))
+        offer_text_on_clipboard(lumora, text)
+        lumora.open_options_menu()
+        lumora.pick_menu_item(IMPORT_ITEM)
+        self.wait_rows(lumora, 3)
+        self.assertEqual(len(glob.glob(os.path.join(lumora.folder, "*.dat"))), 1, "the run's temporary file")
+        lumora.key("alt+F4")
+        self.assertEqual(lumora.wait_ended(timeout=10), 0)
+        self.assertEqual(glob.glob(os.path.join(lumora.folder, "*.dat")), [])

@@ -1,0 +1,273 @@
+// Runs that ask about many videos at once: whatever order the replies come back in, the window sees exactly
+// what a one-after-the-other run shows; a cancelled run adds nothing more; a fetch that throws ends the run.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <climits>
+#include <new>
+#include <thread>
+
+#include "output/download_list.h"
+#include "resolve/clipboard_import.h"
+#include "resolve/fan_club.h"
+#include "resolve/playlist.h"
+#include "resolve/run_cancel.h"
+#include "resolve/status_texts.h"
+#include "resolve/video_observer.h"
+#include "resolve_fakes.h"
+
+namespace {
+
+const std::string kService = "http://svc.test/api/client/get-video-file-info?json=true&videoId=";
+const std::string kVideoPage = "http://www.svc.test/video/";
+const std::string kPlaylist = "http://www.svc.test/playlist/7";
+const std::string kArtist = "http://www.svc.test/fanclub/mv-all/5/";
+
+RunSettings Site(int threads, RunCancel* cancel = nullptr) {
+  RunSettings settings{"svc.test", "www.svc.test", threads};
+  settings.cancel = cancel;
+  return settings;
+}
+
+// A fetcher whose service replies come back out of order: later videos of a list are answered sooner, and
+// every fifth video is unknown to the service.
+struct ScrambledSite {
+  FakePageFetcher fetcher;
+  std::vector<std::string> ids;
+
+  explicit ScrambledSite(int videos) {
+    for (int i = 1; i <= videos; ++i) {
+      const std::string id = std::to_string(5000 + i);
+      ids.push_back(id);
+      fetcher.replies[kService + id] =
+          i % 5 == 0 ? "{\"status\":\"error\"}"
+                     : ServiceReply("MV " + id, {{"SD", "http://cdn.test/" + id + "/1.mp4", "1048576"},
+                                                 {"HD", "http://cdn.test/" + id + "/2.mp4", std::to_string(i)}});
+    }
+    fetcher.onFetch = [](const std::string& url) {
+      if (url.rfind(kService, 0) != 0) return;
+      const int n = std::stoi(url.substr(kService.size())) - 5000;
+      std::this_thread::sleep_for(std::chrono::microseconds(200 * ((7 - n % 8) + (n % 3))));
+    };
+  }
+
+  std::string PlaylistPage() const {
+    std::string page;
+    for (size_t i = 0; i < ids.size(); ++i) {
+      page += "<li data-index=\"" + std::to_string(i + 1) + "\" data-id=" + ids[i] + ">\n";
+    }
+    return page;
+  }
+
+  // An artist list of `pages` pages sharing the ids out between them.
+  void AddArtist(int pages) {
+    const size_t perPage = (ids.size() + static_cast<size_t>(pages) - 1) / static_cast<size_t>(pages);
+    for (int k = 1; k <= pages; ++k) {
+      std::string page = "\xB5\xDA" + std::to_string(k) + "\xD2\xB3 \xB9\xB2" + std::to_string(pages) + "\xD2\xB3\n";
+      for (size_t i = (k - 1) * perPage; i < std::min(ids.size(), k * perPage); ++i) {
+        page += "<a title=\"MV\" href=\"/video/" + ids[i] + "\"><b></b>\n";
+      }
+      fetcher.replies[kArtist + "toNew/" + std::to_string(k)] = page;
+      if (k == 1) fetcher.replies[kArtist] = page;
+    }
+  }
+
+  std::string ClipboardList() const {
+    std::string text;
+    for (const auto& id : ids) text += kVideoPage + id + "\r\n";
+    return text;
+  }
+};
+
+// What the user sees of a run: status texts and rows in order, the rows' cells, the remembered addresses.
+struct Seen {
+  std::vector<std::string> events;
+  std::vector<FakeResultWindow::Row> rows;
+  std::vector<std::string> history;
+  bool finished = false;
+  bool operator==(const Seen& o) const {
+    return events == o.events && rows == o.rows && history == o.history && finished == o.finished;
+  }
+};
+
+enum class Kind { kPlaylistRun, kFanClubRun, kClipboardRun };
+
+Seen RunWith(Kind kind, int threads, int videos) {
+  ScrambledSite site(videos);
+  FakeResultWindow window;
+  window.history = {"older address"};
+  const RunSettings settings = Site(threads);
+  Seen seen;
+  switch (kind) {
+    case Kind::kPlaylistRun:
+      window.urlBox = kPlaylist;
+      site.fetcher.replies[kPlaylist] = site.PlaylistPage();
+      seen.finished = ResolvePlaylist(window, site.fetcher, Fresh(), settings);
+      break;
+    case Kind::kFanClubRun:
+      window.urlBox = kArtist;
+      site.AddArtist(3);
+      seen.finished = ResolveFanClub(window, site.fetcher, Fresh(), settings);
+      break;
+    case Kind::kClipboardRun:
+      window.clipboard = site.ClipboardList();
+      seen.finished = ImportFromClipboard(window, site.fetcher, Fresh(), settings);
+      break;
+  }
+  seen.events = window.Events();
+  seen.rows = window.rows;
+  seen.history = window.history;
+  return seen;
+}
+
+TEST(ConcurrentRuns, ScrambledRepliesGiveTheOneAfterTheOtherResult) {
+  for (Kind kind : {Kind::kPlaylistRun, Kind::kFanClubRun, Kind::kClipboardRun}) {
+    const Seen reference = RunWith(kind, 1, 40);
+    ASSERT_TRUE(reference.finished);
+    ASSERT_EQ(reference.rows.size(), 32u) << "every fifth video fails";
+    for (int threads : {2, 8, 32}) {
+      EXPECT_EQ(RunWith(kind, threads, 40), reference)
+          << "kind " << static_cast<int>(kind) << ", threads " << threads;
+    }
+  }
+}
+
+TEST(ConcurrentRuns, ManyRequestsAreInFlightAtOnce) {
+  ScrambledSite site(64);
+  std::atomic<int> inFlight{0}, most{0};
+  site.fetcher.onFetch = [&](const std::string&) {
+    const int now = ++inFlight;
+    for (int seen = most; now > seen && !most.compare_exchange_weak(seen, now);) {
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    --inFlight;
+  };
+  FakeResultWindow window;
+  window.urlBox = kPlaylist;
+  site.fetcher.replies[kPlaylist] = site.PlaylistPage();
+  ASSERT_TRUE(ResolvePlaylist(window, site.fetcher, Fresh(), Site(8)));
+  EXPECT_EQ(most, 8);
+  EXPECT_EQ(window.rows.size(), 52u);
+}
+
+// The cancel comes from the window's side at a row, as Esc or a new run would; nothing reaches the window after
+// that step, and the run reports that it did not get to its end.
+TEST(ConcurrentRuns, CancelledRunAddsNothingMore) {
+  for (int threads : {1, 8}) {
+    for (Kind kind : {Kind::kPlaylistRun, Kind::kClipboardRun}) {
+      ScrambledSite site(40);
+      FakeResultWindow window;
+      window.autoExport = true;
+      RunCancel cancel;
+      bool abandoned = false;
+      cancel.OnCancel([&] { abandoned = true; });
+      size_t eventsAtCancel = 0, requestsAtCancel = 0;
+      window.onEvent = [&](const std::string& event) {
+        if (event == "row:MV 5003" && !cancel.Cancelled()) {
+          cancel.Cancel();
+          eventsAtCancel = window.Events().size();
+          requestsAtCancel = site.fetcher.Requests().size();
+        }
+      };
+      bool finished = true;
+      if (kind == Kind::kPlaylistRun) {
+        window.urlBox = kPlaylist;
+        site.fetcher.replies[kPlaylist] = site.PlaylistPage();
+        finished = ResolvePlaylist(window, site.fetcher, Fresh(), Site(threads, &cancel));
+      } else {
+        window.clipboard = site.ClipboardList();
+        finished = ImportFromClipboard(window, site.fetcher, Fresh(), Site(threads, &cancel));
+      }
+      ExportAfterRun(window, finished);
+      EXPECT_FALSE(finished);
+      EXPECT_TRUE(abandoned);
+      auto events = window.Events();
+      // The step under way when the cancel came (the row's own status text) may still end.
+      ASSERT_GE(events.size(), eventsAtCancel);
+      EXPECT_LE(events.size(), eventsAtCancel + 1) << "threads " << threads;
+      EXPECT_EQ(window.rows.size(), 3u);
+      EXPECT_NE(events.back(), "beep");
+      EXPECT_TRUE(window.FilesIn("cwd").empty()) << "no auto-export";
+      EXPECT_TRUE(window.FilesIn("run").empty()) << "no temporary file left";
+      EXPECT_LE(site.fetcher.Requests().size(), requestsAtCancel + static_cast<size_t>(threads))
+          << "no new request after the cancel, only those already under way";
+    }
+  }
+}
+
+TEST(ConcurrentRuns, ThrowingFetcherEndsTheRunWithItsFailureText) {
+  for (int threads : {1, 8}) {
+    const struct {
+      Kind kind;
+      const char* failureText;
+    } cases[] = {{Kind::kPlaylistRun, kAddressInvalidText},
+                 {Kind::kFanClubRun, kAddressInvalidText},
+                 {Kind::kClipboardRun, kPageAddressInvalidText}};
+    for (const auto& c : cases) {
+      ScrambledSite site(30);
+      site.fetcher.onFetch = [](const std::string& url) {
+        if (url == kService + "5012") throw std::bad_alloc();
+      };
+      FakeResultWindow window;
+      bool finished = true;
+      switch (c.kind) {
+        case Kind::kPlaylistRun:
+          window.urlBox = kPlaylist;
+          site.fetcher.replies[kPlaylist] = site.PlaylistPage();
+          finished = ResolvePlaylist(window, site.fetcher, Fresh(), Site(threads));
+          break;
+        case Kind::kFanClubRun:
+          window.urlBox = kArtist;
+          site.AddArtist(2);
+          finished = ResolveFanClub(window, site.fetcher, Fresh(), Site(threads));
+          break;
+        case Kind::kClipboardRun:
+          window.clipboard = site.ClipboardList();
+          finished = ImportFromClipboard(window, site.fetcher, Fresh(), Site(threads));
+          break;
+      }
+      EXPECT_FALSE(finished);
+      EXPECT_EQ(window.LastStatus(), c.failureText) << "threads " << threads;
+      EXPECT_LE(window.rows.size(), 11u) << "nothing after the video that threw";
+      EXPECT_TRUE(window.FilesIn("run").empty());
+    }
+  }
+}
+
+TEST(ConcurrentRuns, ObserverHearsEveryVideoInOrder) {
+  struct Recorder : VideoObserver {
+    std::vector<std::string> heard;
+    void OnVideo(const VideoDelivery& d) override {
+      heard.push_back(std::to_string(d.index) + "/" + std::to_string(d.count) + " " + d.videoId +
+                      (d.ok ? " ok " + std::to_string(d.rows.size()) + " " + std::to_string(d.rows[0].bytes) : " failed"));
+    }
+  } recorder;
+  ScrambledSite site(5);
+  FakeResultWindow window;
+  window.urlBox = kPlaylist;
+  site.fetcher.replies[kPlaylist] = site.PlaylistPage();
+  RunSettings settings = Site(4);
+  settings.observer = &recorder;
+  settings.qualities = QualityChoice::kAll;
+  ASSERT_TRUE(ResolvePlaylist(window, site.fetcher, Fresh(), settings));
+  EXPECT_EQ(recorder.heard, (std::vector<std::string>{"1/5 5001 ok 2 1048576", "2/5 5002 ok 2 1048576",
+                                                      "3/5 5003 ok 2 1048576", "4/5 5004 ok 2 1048576",
+                                                      "5/5 5005 failed"}));
+  EXPECT_EQ(window.rows.size(), 8u) << "every quality level when asked for all";
+}
+
+// A page that claims more parts than any artist has cannot keep a run going for ever.
+TEST(FanClubBound, PageCountIsBounded) {
+  for (const std::string count : {"999999999", "2147483647"}) {
+    FakeResultWindow window;
+    FakePageFetcher fetcher;
+    window.urlBox = kArtist;
+    fetcher.replies[kArtist] = "\xB9\xB2" + count + "\xD2\xB3";
+    EXPECT_TRUE(ResolveFanClub(window, fetcher, Fresh(), Site(1)));
+    EXPECT_EQ(fetcher.Requests().size(), 1u + kMaxFanClubPages) << count;
+    EXPECT_EQ(window.StatusHistory()[1], PartProgressText(1, kMaxFanClubPages));
+    EXPECT_EQ(window.LastStatus(), kFanClubDoneText);
+  }
+}
+
+}  // namespace
