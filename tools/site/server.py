@@ -336,6 +336,7 @@ class SiteHandler(BaseHTTPRequestHandler):
 
     def setup(self):
         super().setup()
+        self.connection.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
         self.rfile = _RecordingReader(self.rfile)
 
     def handle_one_request(self):
@@ -459,13 +460,19 @@ class SiteHandler(BaseHTTPRequestHandler):
         self.send_header("Content-Length", str(len(response.body)))
         for name, value in response.headers:
             self.send_header(name, value)
-        self.end_headers()
+        # Header block and body leave in one write, as a real web server sends them: written apart, the body
+        # waits (Nagle) for the client's delayed acknowledgement of the headers, some 40 ms on a kept-alive
+        # connection.
+        self._headers_buffer.append(b"\r\n")
+        head = b"".join(self._headers_buffer)
+        self._headers_buffer = []
         if self.command == "HEAD":
+            self.wfile.write(head)
             return
         if response.drop_after is None:
-            self.wfile.write(response.body)
+            self.wfile.write(head + response.body)
             return
-        self.wfile.write(response.body[:response.drop_after])
+        self.wfile.write(head + response.body[:response.drop_after])
         self.wfile.flush()
         self.close_connection = True
         try:
