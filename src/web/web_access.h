@@ -30,7 +30,7 @@ class WebSession {
 
  private:
   friend class WebAccess;
-  std::unique_ptr<State> state_;
+  std::shared_ptr<State> state_;  // shared with requests still talking to a server after an Abandon
 };
 
 class WebAccess {

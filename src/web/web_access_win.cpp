@@ -81,6 +81,7 @@ struct InFlight {
 struct WebSession::State {
   std::mutex mutex;
   bool abandoned = false;
+  HANDLE abandonedEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);  // set once, never reset
   HINTERNET internet = nullptr;
   std::string agent;
   std::map<std::pair<std::string, int>, HINTERNET> connections;
@@ -89,6 +90,7 @@ struct WebSession::State {
   ~State() {
     for (auto& connection : connections) InternetCloseHandle(connection.second);
     if (internet) InternetCloseHandle(internet);
+    if (abandonedEvent) CloseHandle(abandonedEvent);
   }
 };
 
@@ -154,16 +156,24 @@ struct Response {
   std::string body;
 };
 
-std::optional<Response> SendAndRead(RequestCalls& calls, WebRequest& request) {
+// What goes out once the request handle exists: the header block and the body, taken from the request.
+struct Outgoing {
+  std::wstring headerBlock;
+  std::string body;
+  bool sendBody = false;
+};
+
+Outgoing PrepareOutgoing(WebRequest& request) {
   request.PrepareSend();
-  const std::wstring headerBlock = WideFromGbk(request.HeaderBlock());
-  const std::string& body = request.Body();
-  const bool sendBody = request.SendsBody() && !body.empty();
+  return {WideFromGbk(request.HeaderBlock()), request.Body(), request.SendsBody() && !request.Body().empty()};
+}
+
+std::optional<Response> Transfer(RequestCalls& calls, Outgoing& outgoing) {
   // The send's outcome is not looked at: a failed send simply reads no body and finds no headers.
   if (!calls.Blocking([&] {
-        HttpSendRequestW(calls.handle(), headerBlock.c_str(), static_cast<DWORD>(headerBlock.size()),
-                         sendBody ? const_cast<char*>(body.data()) : nullptr,
-                         sendBody ? static_cast<DWORD>(body.size()) : 0);
+        HttpSendRequestW(calls.handle(), outgoing.headerBlock.c_str(), static_cast<DWORD>(outgoing.headerBlock.size()),
+                         outgoing.sendBody ? &outgoing.body[0] : nullptr,
+                         outgoing.sendBody ? static_cast<DWORD>(outgoing.body.size()) : 0);
         return true;
       })) {
     return std::nullopt;
@@ -204,7 +214,8 @@ std::optional<Response> ExchangeAlone(WebRequest& request) {
   if (!handle) return std::nullopt;
   SetTimeouts(handle.get());
   RequestCalls calls(handle.get(), nullptr);
-  return SendAndRead(calls, request);
+  Outgoing outgoing = PrepareOutgoing(request);
+  return Transfer(calls, outgoing);
 }
 
 // The session's handle for the request's server, made on first use; null once the session is abandoned.
@@ -228,34 +239,77 @@ HINTERNET SessionConnection(WebSession::State& session, WebRequest& request, con
   return connection;
 }
 
-std::optional<Response> ExchangeInSession(WebRequest& request, WebSession::State& session) {
+// One request of a session, shared by the thread that talks to the server and the thread that asked for it.
+// Wine's WinINet does not end a blocking call when another thread closes its handle, so the asking thread
+// waits for the answer or for the session's abandonment, whichever comes first, and leaves; the talking thread
+// ends its call when the server or the time-out lets it, and then goes without a word.
+struct SessionExchange {
+  std::shared_ptr<WebSession::State> session;
   std::unique_ptr<RequestCalls> calls;
+  Outgoing outgoing;
+  std::optional<Response> response;
+  HANDLE answered = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+
+  ~SessionExchange() {
+    if (answered) CloseHandle(answered);
+  }
+  void Run() {
+    response = Transfer(*calls, outgoing);
+    calls.reset();  // the request handle goes now, unless an Abandon closed it
+    SetEvent(answered);
+  }
+};
+
+DWORD WINAPI TalkToServer(void* parameter) {
+  auto* holder = static_cast<std::shared_ptr<SessionExchange>*>(parameter);
+  const std::shared_ptr<SessionExchange> exchange = *holder;
+  delete holder;
+  exchange->Run();
+  return 0;
+}
+
+std::optional<Response> ExchangeInSession(WebRequest& request, const std::shared_ptr<WebSession::State>& session) {
+  auto exchange = std::make_shared<SessionExchange>();
+  exchange->session = session;
   {
-    std::lock_guard<std::mutex> lock(session.mutex);
-    HINTERNET connection = SessionConnection(session, request, request.UserAgent());
+    std::lock_guard<std::mutex> lock(session->mutex);
+    HINTERNET connection = SessionConnection(*session, request, request.UserAgent());
     if (!connection) return std::nullopt;
     HINTERNET handle = HttpOpenRequestW(connection, WideFromGbk(request.Verb()).c_str(),
                                         WideFromGbk(request.Path()).c_str(), L"HTTP/1.1", nullptr, nullptr,
                                         request.Flags(), 0);
     if (!handle) return std::nullopt;
     SetTimeouts(handle);
-    calls = std::make_unique<RequestCalls>(handle, &session);
+    exchange->calls = std::make_unique<RequestCalls>(handle, session.get());
   }
-  return SendAndRead(*calls, request);
+  exchange->outgoing = PrepareOutgoing(request);
+  if (!exchange->answered) return std::nullopt;
+  auto* holder = new std::shared_ptr<SessionExchange>(exchange);
+  HANDLE thread = CreateThread(nullptr, 0, TalkToServer, holder, 0, nullptr);
+  if (!thread) {
+    delete holder;
+    exchange->Run();
+    return std::move(exchange->response);
+  }
+  CloseHandle(thread);
+  const HANDLE waits[] = {exchange->answered, session->abandonedEvent};
+  if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0) return std::nullopt;
+  return std::move(exchange->response);
 }
 
-std::optional<Response> Exchange(WebRequest& request, WebSession::State* session) {
+std::optional<Response> Exchange(WebRequest& request, const std::shared_ptr<WebSession::State>& session) {
   // A port WinINet's 16 bits cannot hold would silently reach some other port.
   const int port = request.Port();
   if (port < 0 || port > 0xFFFF) return std::nullopt;
   // A session holds one agent and no proxy; a request that asks for others gets handles of its own.
   if (session && !request.UsesProxy() && (session->agent.empty() || session->agent == request.UserAgent())) {
-    return ExchangeInSession(request, *session);
+    return ExchangeInSession(request, session);
   }
   return ExchangeAlone(request);
 }
 
-std::string Fetch(const std::string& url, const FetchOptions& options, bool asText, WebSession::State* session) {
+std::string Fetch(const std::string& url, const FetchOptions& options, bool asText,
+                  const std::shared_ptr<WebSession::State>& session) {
   WebRequest request(url, options);
   std::optional<Response> response = Exchange(request, session);
   if (!response) return std::string();
@@ -274,13 +328,14 @@ void RaiseConnectionLimits() {
 
 }  // namespace
 
-WebSession::WebSession() : state_(std::make_unique<State>()) { RaiseConnectionLimits(); }
+WebSession::WebSession() : state_(std::make_shared<State>()) { RaiseConnectionLimits(); }
 
 WebSession::~WebSession() = default;
 
 void WebSession::Abandon() {
   std::lock_guard<std::mutex> lock(state_->mutex);
   state_->abandoned = true;
+  SetEvent(state_->abandonedEvent);
   for (InFlight* flight : state_->inFlight) {
     if (flight->inCall && !flight->closedByAbandon) {
       InternetCloseHandle(flight->handle);
@@ -290,9 +345,9 @@ void WebSession::Abandon() {
 }
 
 std::string WebAccess::FetchText(const std::string& url, const FetchOptions& options) const {
-  return Fetch(url, options, true, session_ ? session_->state_.get() : nullptr);
+  return Fetch(url, options, true, session_ ? session_->state_ : nullptr);
 }
 
 std::string WebAccess::FetchBytes(const std::string& url, const FetchOptions& options) const {
-  return Fetch(url, options, false, session_ ? session_->state_.get() : nullptr);
+  return Fetch(url, options, false, session_ ? session_->state_ : nullptr);
 }
