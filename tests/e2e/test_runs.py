@@ -154,6 +154,18 @@ class RunsTestCase(GuiTestCase):
         with open(os.path.join(lumora.folder, name), "rb") as f:
             return f.read()
 
+    def assert_pages_then_their_videos(self, pages):
+        """`pages` is [(page path, [service paths of its videos])]: every path was asked for once, the pages in
+        their order and each before its own videos; a page's videos are asked for together, in any order."""
+        paths = requested_paths()
+        expected = [path for page, videos in pages for path in [page] + videos]
+        self.assertEqual(sorted(paths), sorted(expected))
+        page_positions = [paths.index(page) for page, _videos in pages]
+        self.assertEqual(page_positions, sorted(page_positions))
+        for page, videos in pages:
+            for path in videos:
+                self.assertLess(paths.index(page), paths.index(path), path)
+
     def assert_named_for_now(self, name, before, after):
         """The export's name is the local date and time of the export, trailing zero parts left out."""
         match = DATE_NAME.match(name)
@@ -248,7 +260,7 @@ class PlaylistTest(RunsTestCase):
         rows = lumora.rows()
         expected = [row for video_id in ids for row in expected_rows(video_id, batch=True)]
         self.assertEqual(rows, expected)
-        self.assertEqual(requested_paths(), ["/playlist/12"] + [service_path(v) for v in ids])
+        self.assert_pages_then_their_videos([("/playlist/12", [service_path(v) for v in ids])])
 
         names = self.exports(lumora)
         self.assertEqual(len(names), 1, names)
@@ -285,13 +297,12 @@ class FanClubTest(RunsTestCase):
         self.enter_address(lumora, start)
         self.wait_status(lumora, FAN_CLUB_DONE)
         pages = CATALOGUE["artists"]["101"]["pages"]
-        expected_paths = ["/fanclub/mv-all/101/"]
+        fetched = [("/fanclub/mv-all/101/", [])]
         expected = []
         for number, ids in enumerate(pages, 1):
-            expected_paths.append("/fanclub/mv-all/101/toNew/%d" % number)
-            expected_paths += [service_path(v) for v in ids]
+            fetched.append(("/fanclub/mv-all/101/toNew/%d" % number, [service_path(v) for v in ids]))
             expected += [row for v in ids for row in expected_rows(v, batch=True)]
-        self.assertEqual(requested_paths(), expected_paths)
+        self.assert_pages_then_their_videos(fetched)
         self.assertEqual(lumora.rows(), expected)
 
 
