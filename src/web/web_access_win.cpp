@@ -2,12 +2,17 @@
 #include <windows.h>
 #include <wininet.h>
 
+#include <condition_variable>
 #include <cwchar>
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -86,6 +91,12 @@ struct WebSession::State {
   std::string agent;
   std::map<std::pair<std::string, int>, HINTERNET> connections;
   std::set<InFlight*> inFlight;
+  // The threads that talk to the servers, kept for the session's next requests: starting a thread is dear
+  // under Wine. They leave once the session is closing and nothing is left to do.
+  std::deque<std::function<void()>> talks;
+  std::condition_variable talkWaiting;
+  int idleTalkers = 0;
+  bool closing = false;
 
   ~State() {
     for (auto& connection : connections) InternetCloseHandle(connection.second);
@@ -242,7 +253,7 @@ HINTERNET SessionConnection(WebSession::State& session, WebRequest& request, con
 // One request of a session, shared by the thread that talks to the server and the thread that asked for it.
 // Wine's WinINet does not end a blocking call when another thread closes its handle, so the asking thread
 // waits for the answer or for the session's abandonment, whichever comes first, and leaves; the talking thread
-// ends its call when the server or the time-out lets it, and then goes without a word.
+// ends its call when the server or the time-out lets it, and then goes back to waiting for work.
 struct SessionExchange {
   std::shared_ptr<WebSession::State> session;
   std::unique_ptr<RequestCalls> calls;
@@ -260,12 +271,34 @@ struct SessionExchange {
   }
 };
 
-DWORD WINAPI TalkToServer(void* parameter) {
-  auto* holder = static_cast<std::shared_ptr<SessionExchange>*>(parameter);
-  const std::shared_ptr<SessionExchange> exchange = *holder;
-  delete holder;
-  exchange->Run();
-  return 0;
+void Talker(std::shared_ptr<WebSession::State> session) {
+  std::unique_lock<std::mutex> lock(session->mutex);
+  for (;;) {
+    ++session->idleTalkers;
+    session->talkWaiting.wait(lock, [&] { return !session->talks.empty() || session->closing; });
+    --session->idleTalkers;
+    if (session->talks.empty()) return;
+    std::function<void()> talk = std::move(session->talks.front());
+    session->talks.pop_front();
+    lock.unlock();
+    talk();
+    lock.lock();
+  }
+}
+
+// Hands `talk` to an idle talker, or to a new one; false when no thread could be started.
+bool StartTalk(const std::shared_ptr<WebSession::State>& session, std::function<void()> talk) {
+  std::lock_guard<std::mutex> lock(session->mutex);
+  if (session->idleTalkers == 0) {
+    try {
+      std::thread(Talker, session).detach();
+    } catch (const std::system_error&) {
+      return false;
+    }
+  }
+  session->talks.push_back(std::move(talk));
+  session->talkWaiting.notify_one();
+  return true;
 }
 
 std::optional<Response> ExchangeInSession(WebRequest& request, const std::shared_ptr<WebSession::State>& session) {
@@ -284,14 +317,10 @@ std::optional<Response> ExchangeInSession(WebRequest& request, const std::shared
   }
   exchange->outgoing = PrepareOutgoing(request);
   if (!exchange->answered) return std::nullopt;
-  auto* holder = new std::shared_ptr<SessionExchange>(exchange);
-  HANDLE thread = CreateThread(nullptr, 0, TalkToServer, holder, 0, nullptr);
-  if (!thread) {
-    delete holder;
+  if (!StartTalk(session, [exchange] { exchange->Run(); })) {
     exchange->Run();
     return std::move(exchange->response);
   }
-  CloseHandle(thread);
   const HANDLE waits[] = {exchange->answered, session->abandonedEvent};
   if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0) return std::nullopt;
   return std::move(exchange->response);
@@ -330,7 +359,11 @@ void RaiseConnectionLimits() {
 
 WebSession::WebSession() : state_(std::make_shared<State>()) { RaiseConnectionLimits(); }
 
-WebSession::~WebSession() = default;
+WebSession::~WebSession() {
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  state_->closing = true;
+  state_->talkWaiting.notify_all();
+}
 
 void WebSession::Abandon() {
   std::lock_guard<std::mutex> lock(state_->mutex);

@@ -65,7 +65,12 @@ class PlaylistBenchmark(GuiTestCase):
 
     def measure(self, delay_ms, threads):
         site = Site(delay_ms)
-        self.addCleanup(site.stop)
+        try:
+            return self.measure_with(delay_ms, threads)
+        finally:
+            site.stop()
+
+    def measure_with(self, delay_ms, threads):
         lumora = self.session(config="[set]\r\nthreads=%d\r\n" % threads,
                               name="runs-benchmark-delay-%d-threads-%d" % (delay_ms, threads))
         watcher = subprocess.Popen([WINE, os.path.join(BUILD, "run_responsiveness.exe"), PLAYLIST_DONE, "600000"],
@@ -97,6 +102,7 @@ class PlaylistBenchmark(GuiTestCase):
         print("\n" + json.dumps(result, ensure_ascii=False), flush=True)
         with open(os.path.join(OUTPUT, "runs-benchmark.jsonl"), "a", encoding="utf-8") as f:
             f.write(json.dumps(result, ensure_ascii=False) + "\n")
+        lumora.stop()  # the next case's watcher must find only its own window
         return result
 
     def test_idle_window_for_comparison(self):
