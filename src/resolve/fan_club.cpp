@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <future>
 
-#include "regex/regex_matcher.h"
 #include "resolve/ordered_videos.h"
 #include "resolve/page_fetcher.h"
 #include "resolve/result_window.h"
 #include "resolve/run_cancel.h"
 #include "resolve/run_guard.h"
 #include "resolve/status_texts.h"
+#include "resolve/video_id.h"
 #include "web/gbk_text.h"
 #include "web/text_between.h"
 
@@ -37,12 +37,7 @@ int PageCount(const std::string& countText) {
 
 bool ResolveFanClubPage(ResultWindow& window, PageFetcher& fetcher, const RunSettings& settings, RunState& state,
                         const std::string& page) {
-  std::vector<std::string> ids;
-  {
-    RegexMatcher matcher;
-    matcher.Match(kIdPattern, page);
-    for (int j = 1; j <= matcher.MatchCount(); ++j) ids.push_back(matcher.SubMatchText(j, 1));
-  }
+  const std::vector<std::string> ids = MatchedVideoIds(kIdPattern, page);
   if (ids.empty()) {
     window.ShowStatus(kAddressInvalidText);
     return !RunCancelled(settings.cancel);

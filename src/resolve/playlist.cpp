@@ -1,12 +1,12 @@
 #include "resolve/playlist.h"
 
-#include "regex/regex_matcher.h"
 #include "resolve/ordered_videos.h"
 #include "resolve/page_fetcher.h"
 #include "resolve/result_window.h"
 #include "resolve/run_cancel.h"
 #include "resolve/run_guard.h"
 #include "resolve/status_texts.h"
+#include "resolve/video_id.h"
 
 namespace {
 
@@ -24,12 +24,7 @@ bool ResolvePlaylist(ResultWindow& window, PageFetcher& fetcher, RunState& state
     std::string page = fetcher.FetchBytes(window.UrlBoxText());
     page = page.substr(0, page.find('\0'));
     if (RunCancelled(settings.cancel)) return false;
-    std::vector<std::string> ids;
-    {
-      RegexMatcher matcher;
-      matcher.Match(kIdPattern, page);
-      for (int i = 1; i <= matcher.MatchCount(); ++i) ids.push_back(matcher.SubMatchText(i, 1));
-    }
+    const std::vector<std::string> ids = MatchedVideoIds(kIdPattern, page);
     if (ids.empty()) {
       window.ShowStatus(kAddressInvalidText);
       return false;
