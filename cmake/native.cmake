@@ -14,6 +14,8 @@ lumora_add_gtest()
 file(GLOB LUMORA_NATIVE_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/native/*.cpp)
 add_executable(lumora_native_tests ${LUMORA_NATIVE_TESTS})
 target_link_libraries(lumora_native_tests PRIVATE lumora_core gtest gmock gtest_main)
+# The include-layer check reads the sources.
+target_compile_definitions(lumora_native_tests PRIVATE LUMORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 lumora_warnings(lumora_native_tests)
 add_test(NAME native COMMAND lumora_native_tests)
 

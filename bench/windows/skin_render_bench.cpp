@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "skin/controls/skinned_controls.h"
 #include "skin/skin.h"
 
 namespace {
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
   const int renders = argc > 1 ? std::atoi(argv[1]) : 300;
   const int presents = argc > 2 ? std::atoi(argv[2]) : 3000;
   StartSkinEngine();
+  StartSkinnedControls();
   WNDCLASSEXW wc = {};
   wc.cbSize = sizeof wc;
   wc.lpfnWndProc = DefWindowProcW;

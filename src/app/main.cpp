@@ -24,5 +24,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
   // A worker still going after its cancel would run beneath the program's static destruction: end the
   // process here instead of returning.
   if (!mainWindow->EndRuns()) TerminateProcess(GetCurrentProcess(), static_cast<UINT>(msg.wParam));
+  // No run draws any more: GDI+ can go.
+  skin_hooks::StopSkinEngine();
   return static_cast<int>(msg.wParam);
 }

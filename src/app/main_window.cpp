@@ -156,7 +156,7 @@ void MainWindow::OnCommand(int id) {
   }
 }
 
-LRESULT CALLBACK MainWindow::UrlBoxProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+LRESULT CALLBACK MainWindow::UrlBoxProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                         DWORD_PTR self) {
   MainWindow* window = reinterpret_cast<MainWindow*>(self);
   switch (message) {
@@ -170,6 +170,10 @@ LRESULT CALLBACK MainWindow::UrlBoxProc(HWND control, UINT message, WPARAM wPara
     case WM_CHAR:
       // Enter has done its work at WM_KEYDOWN; a single-line edit field would only beep at it.
       if (control == window->controls_.urlBoxEdit && (wParam == '\r' || wParam == '\n')) return 0;
+      break;
+    case WM_NCDESTROY:
+      // The pair of OnCreate's SetWindowSubclass, for UrlBox and its edit field alike.
+      RemoveWindowSubclass(control, UrlBoxProc, id);
       break;
   }
   return DefSubclassProc(control, message, wParam, lParam);

@@ -2,7 +2,8 @@
 
 #include "app/main_window_texts.h"
 #include "app/program_font.h"
-#include "app/theme_cycle.h"
+#include "app/skin_hooks.h"
+#include "skin/gdi_scoped.h"
 #include "web/wide_text_win.h"
 
 namespace {
@@ -32,20 +33,17 @@ HFONT MenuFont() {
 }
 
 void FillColour(HDC dc, const RECT& rect, COLORREF colour) {
-  HBRUSH brush = CreateSolidBrush(colour);
-  FillRect(dc, &rect, brush);
-  DeleteObject(brush);
+  ScopedGdiObject<HBRUSH> brush(CreateSolidBrush(colour));
+  FillRect(dc, &rect, brush.Get());
 }
 
 void DrawTick(HDC dc, const RECT& item, COLORREF colour) {
-  HPEN pen = CreatePen(PS_SOLID, 2, colour);
-  const HGDIOBJ oldPen = SelectObject(dc, pen);
+  ScopedGdiObject<HPEN> pen(CreatePen(PS_SOLID, 2, colour));
+  ScopedSelectObject selected(dc, pen.Get());
   const int x = item.left + 8;
   const int y = (item.top + item.bottom) / 2;
   const POINT tick[] = {{x, y}, {x + 3, y + 3}, {x + 10, y - 4}};
   Polyline(dc, tick, 3);
-  SelectObject(dc, oldPen);
-  DeleteObject(pen);
 }
 
 }  // namespace
@@ -73,12 +71,12 @@ void DestroyOwnerDrawnMenu(HMENU menu) {
 bool MeasureOwnerDrawnItem(MEASUREITEMSTRUCT& item) {
   const MenuItemData* data = item.CtlType == ODT_MENU ? ItemData(item.itemData) : nullptr;
   if (!data) return false;
-  HDC dc = GetDC(nullptr);
-  const HGDIOBJ oldFont = SelectObject(dc, MenuFont());
   SIZE size = {};
-  GetTextExtentPoint32W(dc, data->text.c_str(), static_cast<int>(data->text.size()), &size);
-  SelectObject(dc, oldFont);
-  ReleaseDC(nullptr, dc);
+  {
+    ScopedGetDC screen(nullptr);
+    ScopedSelectObject font(screen.Get(), MenuFont());
+    GetTextExtentPoint32W(screen.Get(), data->text.c_str(), static_cast<int>(data->text.size()), &size);
+  }
   item.itemWidth = static_cast<UINT>(kCheckColumnWidth + size.cx + kTextRightPadding);
   item.itemHeight = kItemHeight;
   return true;
@@ -89,7 +87,7 @@ bool DrawOwnerDrawnItem(const DRAWITEMSTRUCT& item) {
   if (!data) return false;
   HDC dc = item.hDC;
   const bool hovered = (item.itemState & ODS_SELECTED) != 0;
-  const COLORREF theme = AppliedThemeColour();
+  const COLORREF theme = skin_hooks::ThemeColour();
   FillColour(dc, item.rcItem, hovered ? theme : kSheetColour);
   if (item.itemState & ODS_CHECKED) DrawTick(dc, item.rcItem, hovered ? kHoverTextColour : theme);
 

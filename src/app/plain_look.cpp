@@ -1,6 +1,7 @@
 #include "app/plain_look.h"
 
 #include "app/program_font.h"
+#include "app/skin_hooks.h"
 
 namespace {
 
@@ -8,7 +9,6 @@ constexpr int kTitleBandHeight = 28;
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 
 struct PlainLook {
-  COLORREF colour = RGB(30, 189, 223);
   HBRUSH background = nullptr;
   HBRUSH band = nullptr;
   HFONT titleFont = nullptr;
@@ -31,7 +31,7 @@ void ReplaceBrush(HBRUSH& brush, COLORREF colour) {
 
 HBRUSH BackgroundBrush() {
   PlainLook& look = Look();
-  if (!look.background) ReplaceBrush(look.background, look.colour);
+  if (!look.background) ReplaceBrush(look.background, skin_hooks::ThemeColour());
   return look.background;
 }
 
@@ -50,17 +50,17 @@ BOOL CALLBACK RepaintTopLevel(HWND window, LPARAM) {
 
 }  // namespace
 
-void SetPlainLookColour(int colour) {
+void RefreshPlainLook() {
   PlainLook& look = Look();
-  look.colour = static_cast<COLORREF>(colour) & 0xFFFFFF;
-  ReplaceBrush(look.background, look.colour);
-  ReplaceBrush(look.band, Darker(look.colour));
+  const COLORREF colour = skin_hooks::ThemeColour();
+  ReplaceBrush(look.background, colour);
+  ReplaceBrush(look.band, Darker(colour));
   EnumThreadWindows(GetCurrentThreadId(), RepaintTopLevel, 0);
 }
 
 void PaintPlainBackground(HWND window, HDC dc) {
   PlainLook& look = Look();
-  if (!look.band) ReplaceBrush(look.band, Darker(look.colour));
+  if (!look.band) ReplaceBrush(look.band, Darker(skin_hooks::ThemeColour()));
   RECT client;
   GetClientRect(window, &client);
   RECT band = client;

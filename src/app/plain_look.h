@@ -4,9 +4,9 @@
 // procedure answers the paint and colour messages first, so none of this is seen any more.
 #include <windows.h>
 
-// Sets the background colour of every window (a COLORREF; bits above 0xFFFFFF are ignored) and repaints the
+// Takes the theme colour again (skin_hooks::ThemeColour) for the background of every window and repaints the
 // top-level windows of the calling thread.
-void SetPlainLookColour(int colour);
+void RefreshPlainLook();
 
 // WM_ERASEBKGND of a top-level window: background and title band.
 void PaintPlainBackground(HWND window, HDC dc);

@@ -1,7 +1,9 @@
 // The program's calls into the skin engine, with the few values the program always gives it.
 #include "app/skin_hooks.h"
 
-#include "image/image_box.h"
+#include "skin/controls/control_setup.h"
+#include "skin/controls/image_box.h"
+#include "skin/controls/skinned_controls.h"
 #include "skin/skin.h"
 
 namespace skin_hooks {
@@ -13,9 +15,16 @@ constexpr int kBackgroundMode = 4;
 
 }  // namespace
 
-void StartSkinEngine() { ::StartSkinEngine(); }
+void StartSkinEngine() {
+  ::StartSkinEngine();
+  StartSkinnedControls();
+}
 
 void ApplyTheme(int colour) { ::ApplyTheme(std::string(), std::string(), colour, std::nullopt, kBackgroundMode); }
+
+void StopSkinEngine() { ::StopSkinEngine(); }
+
+COLORREF ThemeColour() { return ::ThemeColour(); }
 
 void SetSkinOptions() { ::SetSkinOptions(1, 0, 0); }
 

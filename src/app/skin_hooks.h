@@ -12,9 +12,16 @@ namespace skin_hooks {
 // boxes among them) are statics of their units, so they exist before this call and die at program end.
 void StartSkinEngine();
 
+// The program's last step, after the message loop: StopSkinEngine (GDI+ is shut down here, once).
+void StopSkinEngine();
+
 // ApplyTheme with an empty image path, empty image bytes, `colour` given, the accent omitted and mode 4.
 // `colour` is passed on as it is, negative values included (the about colour is the saved colour - 10).
 void ApplyTheme(int colour);
+
+// The theme colour the engine paints the windows in: the one store of the applied theme colour, which the
+// plain look and the menus read too.
+COLORREF ThemeColour();
 
 // SetSkinOptions(1, 0, 0); both program windows call it right before SkinProgramWindow.
 void SetSkinOptions();

@@ -19,11 +19,6 @@ constexpr int kThemeNameX = 330;
 constexpr int kThemeNameY = 23;
 constexpr int kThemeNamePauseMs = 800;
 
-COLORREF& AppliedColour() {
-  static COLORREF colour = 14662942;
-  return colour;
-}
-
 }  // namespace
 
 const Theme* ThemeAfter(const std::string& savedColour) {
@@ -35,12 +30,9 @@ const Theme* ThemeAfter(const std::string& savedColour) {
 }
 
 void ApplyThemeColour(int colour) {
-  AppliedColour() = static_cast<COLORREF>(colour) & 0xFFFFFF;
   skin_hooks::ApplyTheme(colour);
-  SetPlainLookColour(colour);
+  RefreshPlainLook();
 }
-
-COLORREF AppliedThemeColour() { return AppliedColour(); }
 
 void SwitchTheme(HWND mainWindow) {
   const Theme* next = ThemeAfter(ReadSetting(kColourKey));

@@ -16,11 +16,9 @@ extern const Theme kThemeCycle[3];
 // "15507712", 湖蓝 after "8854111"; nullptr for any other text, which SwitchTheme leaves alone.
 const Theme* ThemeAfter(const std::string& savedColour);
 
-// ApplyTheme of the skin engine with this colour (passed on as it is), and the same colour for the plain
-// look and the menus.
+// ApplyTheme of the skin engine with this colour (passed on as it is); the plain look and the menus read it
+// back from there (skin_hooks::ThemeColour).
 void ApplyThemeColour(int colour);
-// The last colour given to ApplyThemeColour; the menus are drawn with it.
-COLORREF AppliedThemeColour();
 
 // ThemeButton's action, on the user-interface thread: flash the next theme's name onto `mainWindow`, wait
 // 800 ms, apply the theme and save its colour, then let pending messages run. With a saved colour outside

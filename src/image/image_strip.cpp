@@ -8,8 +8,7 @@ ImageCell CutCell(const gdip::Bitmap& strip, int x, int width, int height) {
   ImageCell cell;
   cell.width = width;
   cell.height = height;
-  gdip::Bitmap area;
-  if (strip.CloneArea(x, 0, width, height, PixelFormat32bppARGB, &area)) cell.png = SaveAsPng(area);
+  strip.CloneArea(x, 0, width, height, PixelFormat32bppARGB, &cell.bitmap);
   return cell;
 }
 
@@ -43,7 +42,8 @@ void ImageStrip::LoadStrip(const std::string& bytes, COLORREF key) {
   cellCount = static_cast<int>(cells.size());
 }
 
-std::string ImageStrip::StripCell(int i) const {
-  if (i < 1 || i > cellCount) return {};
-  return cells[i - 1].png;
+const gdip::Bitmap& ImageStrip::StripCell(int i) const {
+  static const gdip::Bitmap kNoCell;
+  if (i < 1 || i > cellCount) return kNoCell;
+  return cells[static_cast<size_t>(i - 1)].bitmap;
 }

@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "image/gdiplus_objects.h"
+
+// One cell, decoded once when the strip is loaded and drawn from then on as it is.
 struct ImageCell {
   int width = 0;
   int height = 0;
-  std::string png;  // the cell as PNG bytes; empty for a cell of width 0
+  gdip::Bitmap bitmap;  // empty for a cell of width 0
 };
 
 class ImageStrip {
@@ -19,8 +22,8 @@ class ImageStrip {
   // Cuts `bytes` (an encoded image) into cells at the columns whose pixel on the third row is the key colour
   // at full opacity. Cells are numbered from 1, left to right.
   void LoadStrip(const std::string& bytes, COLORREF keyColour = kDefaultKeyColour);
-  // A copy of cell i's PNG bytes; empty when i is below 1 or above the cell count.
-  std::string StripCell(int i) const;
+  // Cell i's picture; an empty bitmap when i is below 1 or above the cell count.
+  const gdip::Bitmap& StripCell(int i) const;
 
   int imageWidth = 0;
   int imageHeight = 0;

@@ -1,7 +1,7 @@
 #include "skin/caption_buttons.h"
 
 #include "image/image_ops.h"
-#include "image/skin_images.h"
+#include "skin/skin_images.h"
 #include "skin/gdi_scoped.h"
 #include "skin/skin_engine.h"
 #include "skin/skin_paths.h"

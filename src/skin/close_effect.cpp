@@ -7,24 +7,24 @@
 
 namespace {
 
+// The whole window as it shows on the screen, in a device-dependent bitmap the caller owns.
+HBITMAP CaptureWindow(HWND window, int width, int height) {
+  ScopedGetDC windowDc(window, DcArea::kWholeWindow);
+  if (windowDc.Get() == nullptr) return nullptr;
+  ScopedCompatibleDC copy(windowDc.Get());
+  HBITMAP raw = CreateCompatibleBitmap(windowDc.Get(), width, height);
+  if (copy.Get() != nullptr && raw != nullptr) {
+    ScopedSelectObject selected(copy.Get(), raw);
+    BitBlt(copy.Get(), 0, 0, width, height, windowDc.Get(), 0, 0, SRCCOPY);
+  }
+  return raw;
+}
+
 // The window as it shows on the screen, as a 32-bit bitmap with opaque alpha in a registered memory DC.
 HDC SnapshotWindow(HWND window, int width, int height) {
-  HBITMAP raw = nullptr;
-  {
-    HDC windowDc = GetWindowDC(window);
-    if (windowDc == nullptr) return nullptr;
-    HDC copy = CreateCompatibleDC(windowDc);
-    raw = CreateCompatibleBitmap(windowDc, width, height);
-    if (copy != nullptr && raw != nullptr) {
-      ScopedSelectObject selected(copy, raw);
-      BitBlt(copy, 0, 0, width, height, windowDc, 0, 0, SRCCOPY);
-    }
-    if (copy != nullptr) DeleteDC(copy);
-    ReleaseDC(window, windowDc);
-  }
+  ScopedGdiObject<HBITMAP> raw(CaptureWindow(window, width, height));
   // Through GDI+ the picture gains an alpha channel of 255, which the per-pixel blend of the frames needs.
-  HBITMAP opaque = OpaqueArgbCopy(raw);
-  if (raw != nullptr) DeleteObject(raw);
+  HBITMAP opaque = OpaqueArgbCopy(raw.Get());
   if (opaque == nullptr) return nullptr;
   HDC dc = CreateCompatibleDC(nullptr);
   if (dc == nullptr) {

@@ -57,6 +57,8 @@ void ApplyTheme(const std::string& imagePath, const std::string& imageBytes, std
   RedrawAllWindows();
 }
 
+COLORREF ThemeColour() { return static_cast<COLORREF>(Skin().themeTint) & 0x00FFFFFF; }
+
 void DrawTextOnWindow(HWND window, const std::string& text, int x, int y, std::optional<std::string> fontName,
                       std::optional<int> height, std::optional<COLORREF> colour) {
   if (window == nullptr) window = GetForegroundWindow();

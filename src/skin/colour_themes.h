@@ -13,6 +13,10 @@ void ApplyTheme(const std::string& imagePath = std::string(), const std::string&
                 std::optional<int> colour = std::nullopt, std::optional<int> accent = std::nullopt,
                 std::optional<int> mode = std::nullopt);
 
+// The theme colour every skinned window is painted in: the colour bits of the last colour ApplyTheme was
+// given (the engine keeps the value as given, negative ones included). The one place the program reads it.
+COLORREF ThemeColour();
+
 // Draws one line of GBK text straight onto the window's screen DC (the foreground window when none is given);
 // the next paint removes it. Defaults: font "宋体", height 28, red.
 void DrawTextOnWindow(HWND window, const std::string& text, int x, int y,

@@ -3,9 +3,17 @@
 // creates, an object selected into a DC. Each gives back what it holds on every path.
 #include <windows.h>
 
+// Which part of a window a DC covers: the client area (GetDC) or the whole window, frame included
+// (GetWindowDC).
+enum class DcArea { kClient, kWholeWindow };
+
+// A window's DC for the length of one call, released on every path.
 class ScopedGetDC {
  public:
-  explicit ScopedGetDC(HWND window) : window_(window), dc_(GetDC(window)) {}
+  explicit ScopedGetDC(HWND window, DcArea area = DcArea::kClient)
+      : window_(window), dc_(area == DcArea::kClient ? GetDC(window) : GetWindowDC(window)) {}
+  // GetDCEx; a clip region given is the DC's from then on.
+  ScopedGetDC(HWND window, HRGN clip, DWORD flags) : window_(window), dc_(GetDCEx(window, clip, flags)) {}
   ~ScopedGetDC() {
     if (dc_ != nullptr) ReleaseDC(window_, dc_);
   }
@@ -18,19 +26,18 @@ class ScopedGetDC {
   HDC dc_;
 };
 
-// GetDCEx with a clip region that the DC owns from then on.
-class ScopedGetDCEx {
+// A memory DC compatible with `dc` for the length of one call (not one of the registered memory DCs).
+class ScopedCompatibleDC {
  public:
-  ScopedGetDCEx(HWND window, HRGN clip, DWORD flags) : window_(window), dc_(GetDCEx(window, clip, flags)) {}
-  ~ScopedGetDCEx() {
-    if (dc_ != nullptr) ReleaseDC(window_, dc_);
+  explicit ScopedCompatibleDC(HDC dc) : dc_(CreateCompatibleDC(dc)) {}
+  ~ScopedCompatibleDC() {
+    if (dc_ != nullptr) DeleteDC(dc_);
   }
-  ScopedGetDCEx(const ScopedGetDCEx&) = delete;
-  ScopedGetDCEx& operator=(const ScopedGetDCEx&) = delete;
+  ScopedCompatibleDC(const ScopedCompatibleDC&) = delete;
+  ScopedCompatibleDC& operator=(const ScopedCompatibleDC&) = delete;
   HDC Get() const { return dc_; }
 
  private:
-  HWND window_;
   HDC dc_;
 };
 

@@ -2,10 +2,19 @@
 
 #include <algorithm>
 
-#include "skin/skin_engine.h"
+
+namespace {
+
+// Never destroyed: skinned-window records and image boxes that go at program end still free through it.
+MemoryDcList& MemoryDcs() {
+  static auto* list = new MemoryDcList();
+  return *list;
+}
+
+}  // namespace
 
 void RegisterMemoryDc(HDC dc, HBITMAP bitmap, HGDIOBJ previous) {
-  MemoryDcList& list = Skin().memoryDcList;
+  MemoryDcList& list = MemoryDcs();
   for (MemoryDcEntry& entry : list) {
     if (entry.dc == dc) {
       entry.bitmap = bitmap;
@@ -18,7 +27,7 @@ void RegisterMemoryDc(HDC dc, HBITMAP bitmap, HGDIOBJ previous) {
 
 int FreeMemoryDc(HDC dc) {
   if (dc == nullptr) return 0;
-  MemoryDcList& list = Skin().memoryDcList;
+  MemoryDcList& list = MemoryDcs();
   auto it = std::find_if(list.begin(), list.end(), [dc](const MemoryDcEntry& e) { return e.dc == dc; });
   if (it == list.end()) return 0;
   SelectObject(dc, it->previous);
@@ -28,7 +37,7 @@ int FreeMemoryDc(HDC dc) {
   return 1;
 }
 
-int MemoryDcCount() { return static_cast<int>(Skin().memoryDcList.size()); }
+int MemoryDcCount() { return static_cast<int>(MemoryDcs().size()); }
 
 HDC CreateMemoryDc(int width, int height, void** bits) {
   width = std::max(width, 1);

@@ -1,9 +1,8 @@
 #pragma once
-// What the program calls of the skin engine.
+// What the program calls of the skin engine (the controls layer has its own headers).
 #include "skin/caption_buttons.h"
 #include "skin/close_effect.h"
 #include "skin/colour_themes.h"
-#include "skin/controls/control_setup.h"
 #include "skin/skin_engine.h"
 #include "skin/skin_window.h"
 #include "skin/window_renderer.h"

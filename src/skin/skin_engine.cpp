@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "image/gdiplus_runtime.h"
-#include "image/skin_images.h"
+#include "skin/skin_images.h"
 #include "skin/skin_properties.h"
 
 SkinEngine& Skin() {
@@ -27,6 +27,7 @@ void StartSkinEngine() {
 }
 
 void StopSkinEngine() {
+  Skin().checkMarkStrip = ImageStrip();
   ShutdownGdiplus();
   Skin().gdiplusToken = 0;
 }

@@ -12,7 +12,7 @@
 
 #include "image/gdiplus_objects.h"
 #include "image/image_strip.h"
-#include "skin/controls/control_hooks.h"
+#include "skin/control_hooks.h"
 #include "skin/memory_dc.h"
 #include "skin/skin_geometry.h"
 #include "skin/skin_tooltip.h"
@@ -71,7 +71,7 @@ struct SkinWindowRecord {
   int hotKind = 0;
   HWND hotParent = nullptr;
   SkinTooltip tooltip;
-  ControlLists controls;
+  ControlListsHandle controls;  // the controls layer's lists of this window's controls
   int needsFullPaint = 0;
   MemoryDc skinDc;            // the rendered skin: background, frame, caption, buttons
   MemoryDc captionCacheDc;    // the caption band before title and buttons: restores what they cover
@@ -118,8 +118,6 @@ struct SkinEngine {
   int backgroundMode = 0;
   int frameBorder = 0;
   ImageStrip checkMarkStrip;
-  // Declared before the records: records free their memory DCs through this list when they go.
-  MemoryDcList memoryDcList;
   std::vector<std::unique_ptr<SkinWindowRecord>> windowRecords;
   // The button the last mouse move or press was over (one value for the process).
   int lastHitButton = 0;
@@ -133,7 +131,8 @@ constexpr COLORREF kDefaultAccentColour = 0xDDCA22;
 // Starts GDI+, loads the icon and the check-mark strip and sets the option defaults. Run once, before any
 // window is skinned.
 void StartSkinEngine();
-// Shuts GDI+ down (the program's last step; WM_QUIT does the same when a skinned window sees it).
+// The program's last step, after its message loop: lets go of the engine's own images and shuts GDI+ down.
+// GDI+ objects that still exist then are not touched again (gdip::Owned); a second call does nothing.
 void StopSkinEngine();
 
 // ControlsSkinned := controlsSkinned; ControlFillAlpha := the alpha when given (TranslucentControls then 1),

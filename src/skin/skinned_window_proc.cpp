@@ -7,16 +7,12 @@
 #include "skin/gdi_scoped.h"
 #include "skin/skin_engine.h"
 #include "skin/skin_properties.h"
+#include "skin/window_basics.h"
 #include "skin/window_renderer.h"
 
 namespace {
 
 WNDPROC PreviousProc(HWND window) { return reinterpret_cast<WNDPROC>(GetIntProp(window, kPropPreviousProc)); }
-
-LRESULT Chain(WNDPROC previous, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (previous == nullptr) return DefWindowProcW(window, message, wParam, lParam);
-  return CallWindowProcW(previous, window, message, wParam, lParam);
-}
 
 void OnSize(SkinWindowRecord& r) {
   if (r.isMinimized) return;
@@ -210,12 +206,6 @@ void OnMouseLeave(int index) {
   }
 }
 
-bool ClassIs(HWND window, const char* name) {
-  char actual[64] = {};
-  GetClassNameA(window, actual, sizeof actual);
-  return lstrcmpiA(actual, name) == 0;
-}
-
 void OnCommand(int index, HWND sender, int code) {
   const SkinEngine& skin = Skin();
   if (skin.translucentControls != 1 || skin.controlsSkinned != 1 || sender == nullptr) return;
@@ -249,7 +239,7 @@ LRESULT CALLBACK SkinnedWindowProc(HWND window, UINT message, WPARAM wParam, LPA
   const WNDPROC previous = PreviousProc(window);
   const int index = WindowIndexProperty(window);
   SkinWindowRecord* record = RecordAt(index);
-  if (record == nullptr || record->hwnd != window) return Chain(previous, window, message, wParam, lParam);
+  if (record == nullptr || record->hwnd != window) return ChainTo(previous, window, message, wParam, lParam);
   SkinWindowRecord& r = *record;
   const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
   switch (message) {
@@ -305,9 +295,6 @@ LRESULT CALLBACK SkinnedWindowProc(HWND window, UINT message, WPARAM wParam, LPA
       KillTimer(window, reinterpret_cast<UINT_PTR>(window));
       RemoveWindowRecord(window);
       break;
-    case WM_QUIT:
-      StopSkinEngine();
-      break;
     case WM_MOUSEMOVE:
       OnMouseMove(window, index, x, y);
       break;
@@ -347,5 +334,5 @@ LRESULT CALLBACK SkinnedWindowProc(HWND window, UINT message, WPARAM wParam, LPA
     default:
       break;
   }
-  return Chain(previous, window, message, wParam, lParam);
+  return ChainTo(previous, window, message, wParam, lParam);
 }

@@ -4,34 +4,25 @@
 #include <vector>
 
 #include "skin/caption_buttons.h"
+#include "skin/colour_themes.h"
 #include "skin/gdi_scoped.h"
 #include "skin/skin_engine.h"
 #include "skin/skin_paths.h"
 #include "skin/skin_properties.h"
+#include "skin/window_basics.h"
 #include "web/wide_text_win.h"
 
 namespace {
 
-std::wstring WindowText(HWND window) {
-  const int length = GetWindowTextLengthW(window);
-  std::vector<wchar_t> buffer(static_cast<size_t>(length) + 1);
-  const int copied = GetWindowTextW(window, buffer.data(), length + 1);
-  return std::wstring(buffer.data(), static_cast<size_t>(std::max(copied, 0)));
-}
+bool IsEditClass(HWND child) { return ClassIs(child, "Edit"); }
+
 
 bool IsSkinnedControl(HWND child) {
-  return GetIntProp(child, kPropParentIndex) >= 1 || GetIntProp(child, "Kj_FuID") >= 1;
-}
-
-bool IsEditBox(HWND child) {
-  char name[64] = {};
-  GetClassNameA(child, name, sizeof name);
-  return lstrcmpiA(name, "Edit") == 0;
+  return GetIntProp(child, kPropParentIndex) >= 1 || GetIntProp(child, kPropBarParentIndex) >= 1;
 }
 
 void PaintBackground(HDC dc, int w, int h) {
-  // Only the colour bits: the about window may hand down a value with the top byte set.
-  ScopedGdiObject<HBRUSH> brush(CreateSolidBrush(static_cast<COLORREF>(Skin().themeTint) & 0x00FFFFFF));
+  ScopedGdiObject<HBRUSH> brush(CreateSolidBrush(ThemeColour()));
   RECT all = {0, 0, w, h};
   FillRect(dc, &all, brush.Get());
 }
@@ -83,7 +74,7 @@ void ExcludeChildren(const SkinWindowRecord& record, HDC dc, ChildClip rule) {
     if (rule == ChildClip::kPresent) {
       exclude = !transparent || translucent;
     } else {
-      exclude = !transparent && (!IsSkinnedControl(child) || IsEditBox(child));
+      exclude = !transparent && (!IsSkinnedControl(child) || IsEditClass(child));
     }
     if (!exclude) continue;
     RECT r;

@@ -3,8 +3,8 @@
 // (not the system's grey or white) somewhere inside it.
 #include "../../assets/app_resources.h"
 #include "controls_fixture.h"
-#include "image/image_box.h"
-#include "image/skin_images.h"
+#include "skin/controls/image_box.h"
+#include "skin/skin_images.h"
 #include "skin/controls/button.h"
 #include "skin/controls/control_common.h"
 #include "skin/controls/control_setup.h"
@@ -174,25 +174,25 @@ TEST(ControlsDemo, EveryKindIsSkinnedAndShowsTheSkin) {
   shot.Save("controls_demo");
 
   const SkinWindowRecord& r = *window.Record();
-  EXPECT_NE(r.controls.buttons.Find(d.push), 0);
-  EXPECT_NE(r.controls.buttons.Find(d.togglePush), 0);
-  EXPECT_NE(r.controls.buttons.Find(d.check), 0);
-  EXPECT_NE(r.controls.buttons.Find(d.radioB), 0);
-  EXPECT_NE(r.controls.buttons.Find(d.groupCheck), 0);
-  EXPECT_NE(r.controls.edits.Find(d.edit), 0);
-  EXPECT_NE(r.controls.edits.Find(d.memo), 0);
-  EXPECT_NE(r.controls.combos.Find(d.combo), 0);
-  EXPECT_NE(r.controls.lists.Find(d.list), 0);
-  EXPECT_NE(r.controls.lists.Find(d.tree), 0);
-  EXPECT_NE(r.controls.lists.Find(d.listBox), 0);
-  EXPECT_NE(r.controls.lists.Find(d.address), 0);
-  EXPECT_NE(r.controls.lists.Find(d.picker), 0);
-  EXPECT_NE(r.controls.trackbars.Find(d.trackbar), 0);
-  EXPECT_NE(r.controls.progressBars.Find(d.progress), 0);
-  EXPECT_NE(r.controls.upDowns.Find(d.upDown), 0);
-  EXPECT_NE(r.controls.bars.Find(d.toolbar), 0);
-  EXPECT_NE(r.controls.containers.Find(d.group), 0);
-  EXPECT_NE(r.controls.containers.Find(d.tab), 0);
+  EXPECT_NE(r.controls->buttons.Find(d.push), 0);
+  EXPECT_NE(r.controls->buttons.Find(d.togglePush), 0);
+  EXPECT_NE(r.controls->buttons.Find(d.check), 0);
+  EXPECT_NE(r.controls->buttons.Find(d.radioB), 0);
+  EXPECT_NE(r.controls->buttons.Find(d.groupCheck), 0);
+  EXPECT_NE(r.controls->edits.Find(d.edit), 0);
+  EXPECT_NE(r.controls->edits.Find(d.memo), 0);
+  EXPECT_NE(r.controls->combos.Find(d.combo), 0);
+  EXPECT_NE(r.controls->lists.Find(d.list), 0);
+  EXPECT_NE(r.controls->lists.Find(d.tree), 0);
+  EXPECT_NE(r.controls->lists.Find(d.listBox), 0);
+  EXPECT_NE(r.controls->lists.Find(d.address), 0);
+  EXPECT_NE(r.controls->lists.Find(d.picker), 0);
+  EXPECT_NE(r.controls->trackbars.Find(d.trackbar), 0);
+  EXPECT_NE(r.controls->progressBars.Find(d.progress), 0);
+  EXPECT_NE(r.controls->upDowns.Find(d.upDown), 0);
+  EXPECT_NE(r.controls->bars.Find(d.toolbar), 0);
+  EXPECT_NE(r.controls->containers.Find(d.group), 0);
+  EXPECT_NE(r.controls->containers.Find(d.tab), 0);
   EXPECT_EQ(GetIntProp(d.label, kPropParentIndex), window.Index());
 
   // A point inside each control where no text, glyph or line is drawn shows the theme colour through it.

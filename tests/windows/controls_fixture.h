@@ -14,6 +14,7 @@
 
 #include "image/gdiplus_objects.h"
 #include "image/image_ops.h"
+#include "skin/controls/control_setup.h"
 #include "skin/skin.h"
 #include "skin/skin_properties.h"
 #include "skin_test_support.h"

@@ -4,7 +4,9 @@
 #include "skin/controls/control_colours.h"
 #include "skin/controls/control_common.h"
 #include "skin/controls/control_setup.h"
+#include "skin/controls/image_box.h"
 #include "skin/controls/scroll_overlay.h"
+#include "skin/skin_images.h"
 
 using namespace controls_test;
 
@@ -15,6 +17,34 @@ HWND Button(HWND parent, const wchar_t* text, DWORD style, int y) {
 }
 
 WNDPROC ProcOf(HWND window) { return reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC)); }
+
+// The skin's property names a window still carries once its WM_NCDESTROY has gone through every procedure,
+// read by a subclass in front of all of them.
+std::vector<std::string>& PropertiesLeft() {
+  static std::vector<std::string> left;
+  return left;
+}
+
+BOOL CALLBACK NoteSkinProperty(HWND window, LPSTR name, HANDLE, ULONG_PTR) {
+  if (IS_INTRESOURCE(name)) return TRUE;
+  for (const char* skinName : kSkinPropertyNames) {
+    if (lstrcmpA(name, skinName) == 0) PropertiesLeft().push_back(ClassOf(window) + " " + name);
+  }
+  return TRUE;
+}
+
+LRESULT CALLBACK WatchNcDestroy(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR) {
+  if (message != WM_NCDESTROY) return DefSubclassProc(window, message, wParam, lParam);
+  const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+  EnumPropsExA(window, NoteSkinProperty, 0);
+  RemoveWindowSubclass(window, WatchNcDestroy, id);
+  return result;
+}
+
+BOOL CALLBACK WatchChild(HWND child, LPARAM) {
+  SetWindowSubclass(child, WatchNcDestroy, 1, 0);
+  return TRUE;
+}
 
 }  // namespace
 
@@ -45,7 +75,7 @@ TEST(ControlSetup, TakesEachKindByItsStyleAndLeavesTheRest) {
       y += 30;
     }
   });
-  const ControlLists& lists = window.Record()->controls;
+  const ControlLists& lists = *window.Record()->controls;
   for (size_t i = 0; i < std::size(cases); ++i) {
     const int slot = lists.buttons.Find(buttons[i]);
     EXPECT_EQ(slot != 0, cases[i].taken) << cases[i].name;
@@ -69,7 +99,7 @@ TEST(ControlSetup, FirstControlOfAKindTakesThePlaceholderAndLaterOnesAppend) {
     first = MakeChild(w, WS_EX_CLIENTEDGE, L"Edit", L"a", 0, 10, 30, 100, 22);
     second = MakeChild(w, WS_EX_CLIENTEDGE, L"Edit", L"b", 0, 10, 60, 100, 22);
   });
-  const ControlLists& lists = window.Record()->controls;
+  const ControlLists& lists = *window.Record()->controls;
   EXPECT_EQ(lists.edits.Count(), 2);
   EXPECT_EQ(lists.edits.Find(first) + lists.edits.Find(second), 3);
   // Kinds the window has none of keep their one empty placeholder.
@@ -85,7 +115,7 @@ TEST(ControlSetup, ASecondPassRegistersEditsAndButtonsOnlyOnce) {
   });
   const WNDPROC editProc = ProcOf(edit), buttonProc = ProcOf(button);
   SkinChildControls(window.Index(), window.Get());
-  const ControlLists& lists = window.Record()->controls;
+  const ControlLists& lists = *window.Record()->controls;
   EXPECT_EQ(lists.edits.Count(), 1);
   EXPECT_EQ(lists.buttons.Count(), 1);
   EXPECT_EQ(ProcOf(edit), editProc);
@@ -98,7 +128,7 @@ TEST(ControlSetup, ListViewsAndHeadersAndOverlays) {
     list = MakeChild(w, WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"", LVS_REPORT, 10, 30, 190, 150);
     sorted = MakeChild(w, WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"", LVS_REPORT | LVS_SORTASCENDING, 210, 30, 190, 150);
   });
-  const ControlLists& lists = window.Record()->controls;
+  const ControlLists& lists = *window.Record()->controls;
   const ListRecord* record = lists.lists.At(lists.lists.Find(list));
   ASSERT_NE(record, nullptr);
   EXPECT_EQ(lists.lists.Find(sorted), 0);
@@ -130,7 +160,7 @@ TEST(ControlSetup, ComboBoxShowsItsSelectionAndItsEditIsAnEditBox) {
   GetWindowTextW(combo, text, 32);
   EXPECT_STREQ(text, L"second");
   HWND edit = FindWindowExW(combo, nullptr, L"Edit", nullptr);
-  const ControlLists& lists = window.Record()->controls;
+  const ControlLists& lists = *window.Record()->controls;
   EXPECT_NE(lists.combos.Find(combo), 0);
   EXPECT_NE(lists.edits.Find(edit), 0);
   EXPECT_EQ(GetIntProp(combo, kPropDisabledTextColour), static_cast<INT_PTR>(0x606060));
@@ -150,14 +180,14 @@ TEST(ControlSetup, TransparentChildrenAreTaggedButInNoList) {
   EXPECT_EQ(GetIntProp(label, kPropDisabledTextColour), static_cast<INT_PTR>(0x606060));
   EXPECT_EQ(GetIntProp(plain, kPropParentIndex), 0);
   // An edit with the style is an edit box, not a transparent child.
-  EXPECT_NE(window.Record()->controls.edits.Find(transparentEdit), 0);
+  EXPECT_NE(window.Record()->controls->edits.Find(transparentEdit), 0);
 }
 
 TEST(ControlSetup, ControlsCreatedAfterSkinningKeepTheSystemLook) {
   SkinnedWindow window(300, 120, nullptr);
   HWND late = MakeChild(window.Get(), WS_EX_CLIENTEDGE, L"Edit", L"late", 0, 10, 30, 100, 22);
   EXPECT_EQ(GetIntProp(late, kPropParentIndex), 0);
-  EXPECT_EQ(window.Record()->controls.edits.Find(late), 0);
+  EXPECT_EQ(window.Record()->controls->edits.Find(late), 0);
 }
 
 TEST(ControlSetup, NothingIsTakenWhileControlsAreNotSkinned) {
@@ -170,7 +200,7 @@ TEST(ControlSetup, NothingIsTakenWhileControlsAreNotSkinned) {
     SetSkinOptions(0, 0, 0);
     HWND second = MakeChild(window.Get(), WS_EX_CLIENTEDGE, L"Edit", L"b", 0, 10, 60, 100, 22);
     SkinChildControls(window.Index(), window.Get());
-    EXPECT_EQ(window.Record()->controls.edits.Find(second), 0);
+    EXPECT_EQ(window.Record()->controls->edits.Find(second), 0);
   }
   SetSkinOptions(1, 0, 0);
 }
@@ -319,4 +349,41 @@ TEST(ControlColours, TheDropDownListShowsTranslucentOverTheTint) {
   ApplyTheme(std::string(), std::string(), static_cast<int>(kSkyBlue), std::nullopt, 4);
   EXPECT_EQ(GetIntProp(info.hwndList, kPropBrush), 0);
   EXPECT_EQ(RememberedDropDownListCount(), 0);
+}
+
+// Every property the skin set on a window or control is gone when the window has gone: none stays behind to
+// hold its name's atom (the about window, opened again and again, would add to them each time).
+TEST(ControlSetup, AWindowThatGoesLeavesNoSkinPropertyBehind) {
+  ImageBox box;
+  HWND canvas = nullptr;
+  SkinnedWindow window(
+      420, 320,
+      [&](HWND w) {
+        Button(w, L"push", BS_PUSHBUTTON, 30);
+        Button(w, L"check", BS_AUTOCHECKBOX, 60);
+        MakeChild(w, WS_EX_CLIENTEDGE, L"Edit", L"text", ES_MULTILINE | WS_VSCROLL, 140, 30, 120, 60);
+        MakeChild(w, 0, L"ComboBox", L"", CBS_DROPDOWN, 140, 100, 120, 120);
+        HWND list = MakeChild(w, WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"", LVS_REPORT, 10, 140, 200, 100);
+        LVCOLUMNW column = {};
+        column.mask = LVCF_WIDTH;
+        column.cx = 80;
+        SendMessageW(list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+        MakeChild(w, 0, WC_TREEVIEWW, L"", WS_BORDER, 220, 140, 90, 100);
+        MakeChild(w, 0, TOOLBARCLASSNAMEW, L"", CCS_NORESIZE, 10, 250, 200, 30);
+        MakeChild(w, WS_EX_TRANSPARENT, WC_STATICW, L"label", 0, 320, 30, 80, 20);
+        canvas = MakeChild(w, 0, WC_STATICW, L"", 0, 320, 60, 40, 40);
+      },
+      kLakeBlue, L"Lumora controls",
+      [&](HWND w) {
+        box.AttachImageBox(canvas, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                           SkinImageBytes(SkinImage::kGreenSquare));
+        SetWindowSubclass(w, WatchNcDestroy, 1, 0);
+        EnumChildWindows(w, WatchChild, 0);
+      });
+  ASSERT_NE(GetIntProp(canvas, kPropImageBoxEntry), 0);
+  PropertiesLeft().clear();
+  DestroyWindow(window.Get());
+  std::string left;
+  for (const std::string& name : PropertiesLeft()) left += "\n  " + name;
+  EXPECT_TRUE(PropertiesLeft().empty()) << "properties left:" << left;
 }

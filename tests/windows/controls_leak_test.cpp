@@ -5,8 +5,8 @@
 
 #include "../../assets/app_resources.h"
 #include "controls_fixture.h"
-#include "image/image_box.h"
-#include "image/skin_images.h"
+#include "skin/controls/image_box.h"
+#include "skin/skin_images.h"
 
 using namespace controls_test;
 

@@ -2,8 +2,8 @@
 // when the skin changes and otherwise repainted from its cache; the commands the skin engine uses.
 #include "../../assets/app_resources.h"
 #include "controls_fixture.h"
-#include "image/image_box.h"
-#include "image/skin_images.h"
+#include "skin/controls/image_box.h"
+#include "skin/skin_images.h"
 #include "skin/controls/control_common.h"
 
 using namespace controls_test;

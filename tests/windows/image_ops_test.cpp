@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "image/image_strip.h"
-#include "image/skin_images.h"
+#include "skin/skin_images.h"
 #include "skin/memory_dc.h"
 #include "skin_test_support.h"
 
@@ -33,12 +33,13 @@ std::string MakePng(int width, int height, gdip::ARGB fill, const std::vector<in
   return SaveAsPng(bitmap);
 }
 
-gdip::ARGB PixelOf(const std::string& png, int x, int y) {
-  gdip::Bitmap bitmap = LoadImageFromBytes(png);
+gdip::ARGB PixelOf(const gdip::Bitmap& bitmap, int x, int y) {
   gdip::ARGB colour = 0;
   bitmap.GetPixel(x, y, &colour);
   return colour;
 }
+
+gdip::ARGB PixelOf(const std::string& png, int x, int y) { return PixelOf(LoadImageFromBytes(png), x, y); }
 
 constexpr gdip::ARGB kOpaqueMagenta = gdip::MakeArgb(255, 255, 0, 255);
 constexpr gdip::ARGB kGreen = gdip::MakeArgb(255, 0, 160, 0);
@@ -165,7 +166,7 @@ TEST_F(ImageLayer, ProgramStripHasSixCellsBetweenMagentaColumns) {
   for (int i = 1; i <= 6; ++i) {
     EXPECT_EQ(strip.cells[i - 1].width, 21);
     EXPECT_EQ(strip.cells[i - 1].height, 16);
-    gdip::Bitmap cell = LoadImageFromBytes(strip.StripCell(i));
+    const gdip::Bitmap& cell = strip.StripCell(i);
     EXPECT_EQ(cell.Width(), 21) << "cell " << i;
     EXPECT_EQ(cell.Height(), 16);
     // No separator pixel ends up inside a cell.
@@ -175,9 +176,9 @@ TEST_F(ImageLayer, ProgramStripHasSixCellsBetweenMagentaColumns) {
       EXPECT_NE(c, kOpaqueMagenta) << "cell " << i << " column " << x;
     }
   }
-  EXPECT_EQ(strip.StripCell(0), "");
-  EXPECT_EQ(strip.StripCell(7), "");
-  EXPECT_EQ(strip.StripCell(-3), "");
+  EXPECT_TRUE(strip.StripCell(0).Empty());
+  EXPECT_TRUE(strip.StripCell(7).Empty());
+  EXPECT_TRUE(strip.StripCell(-3).Empty());
 }
 
 TEST_F(ImageLayer, StripSeparatorWalk) {
@@ -216,7 +217,7 @@ TEST_F(ImageLayer, StripSeparatorWalk) {
     for (int i = 1; i <= strip.cellCount; ++i) {
       EXPECT_EQ(strip.cells[i - 1].width, c.cellWidths[i - 1]) << "cell " << i;
       if (c.cellWidths[i - 1] == 0) {
-        EXPECT_EQ(strip.StripCell(i), "");
+        EXPECT_TRUE(strip.StripCell(i).Empty());
         continue;
       }
       ASSERT_LT(nonEmpty, c.firstPixels.size());
@@ -230,7 +231,7 @@ TEST_F(ImageLayer, StripOfUndecodableBytesHasOneEmptyCell) {
   strip.LoadStrip("garbage");
   EXPECT_EQ(strip.imageWidth, 0);
   EXPECT_EQ(strip.cellCount, 1);
-  EXPECT_EQ(strip.StripCell(1), "");
+  EXPECT_TRUE(strip.StripCell(1).Empty());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "skin/controls/skinned_controls.h"
 #include "skin/skin.h"
 
 void EnsureSkinEngine() {
@@ -13,6 +14,7 @@ void EnsureSkinEngine() {
   if (started) return;
   started = true;
   StartSkinEngine();
+  StartSkinnedControls();
 }
 
 void PumpFor(int milliseconds) {

@@ -367,9 +367,12 @@ TEST_F(SkinWindowTest, MemoryDcListRules) {
   ASSERT_NE(dc, nullptr);
   EXPECT_EQ(MemoryDcCount(), before + 1);
   // Registering the same DC again replaces its entry.
+  HDC probe = CreateCompatibleDC(nullptr);
+  HGDIOBJ stockBitmap = GetCurrentObject(probe, OBJ_BITMAP);  // what every new memory DC starts with
+  DeleteDC(probe);
   HBITMAP other = CreateCompatibleBitmap(dc, 4, 4);
   HGDIOBJ previous = SelectObject(dc, other);
-  RegisterMemoryDc(dc, other, Skin().memoryDcList.back().previous);
+  RegisterMemoryDc(dc, other, stockBitmap);
   EXPECT_EQ(MemoryDcCount(), before + 1);
   DeleteObject(previous);
   EXPECT_EQ(FreeMemoryDc(dc), 1);

@@ -303,18 +303,9 @@ POINT DrawPushContent(gdip::Graphics& g, HWND button, const ButtonRecord& record
   return {static_cast<LONG>(left) + pressed, static_cast<LONG>((h - imageH) / 2) + pressed};
 }
 
-const gdip::Bitmap& StripCell(int cell) {
-  static std::map<int, gdip::Bitmap> cells;
-  auto found = cells.find(cell);
-  if (found == cells.end()) {
-    found = cells.emplace(cell, LoadImageFromBytes(Skin().checkMarkStrip.StripCell(cell))).first;
-  }
-  return found->second;
-}
-
 void DrawCheckGlyph(gdip::Graphics& g, int frame, bool disabled, bool hot, float h) {
   const float top = std::floor((h - kCellHeight) / 2);
-  const gdip::Bitmap& cell = StripCell(disabled ? kDisabledCell : StripCellOfFrame(frame));
+  const gdip::Bitmap& cell = Skin().checkMarkStrip.StripCell(disabled ? kDisabledCell : StripCellOfFrame(frame));
   if (!cell.Empty()) DrawImage(g, cell, 0, top, kCellWidth, kCellHeight);
   if (hot && !disabled) {
     g.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);

@@ -65,9 +65,7 @@ void DrawDropButton(gdip::Graphics& g, const ComboRecord& record, const RECT& bu
 }
 
 void DrawBoxText(gdip::Graphics& g, HWND combo, float w, float h) {
-  const int length = GetWindowTextLengthW(combo);
-  std::vector<wchar_t> text(static_cast<size_t>(length) + 1);
-  GetWindowTextW(combo, text.data(), length + 1);
+  const std::wstring text = WindowText(combo);
   const gdip::Font* font = ControlGdipFont(L"\x5B8B\x4F53", 12, Gdiplus::FontStyleRegular);
   gdip::StringFormat format;
   gdip::SolidBrush brush;
@@ -75,7 +73,7 @@ void DrawBoxText(gdip::Graphics& g, HWND combo, float w, float h) {
       !brush.Create(ToArgb(static_cast<COLORREF>(GetIntProp(combo, kPropTextColour)), 255))) {
     return;
   }
-  g.DrawString(text.data(), *font, Gdiplus::RectF(2, (h - 12) / 2, w - 17, h - 4), format, brush);
+  g.DrawString(text, *font, Gdiplus::RectF(2, (h - 12) / 2, w - 17, h - 4), format, brush);
 }
 
 LRESULT PaintAfterPrevious(HWND combo, UINT message, WPARAM wParam, LPARAM lParam) {

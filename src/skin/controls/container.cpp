@@ -23,13 +23,6 @@ bool IsGroupBox(HWND window) {
   return ClassIs(window, "Button") && (GetWindowLongPtrW(window, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX;
 }
 
-std::wstring WindowText(HWND window) {
-  const int length = GetWindowTextLengthW(window);
-  std::vector<wchar_t> text(static_cast<size_t>(length) + 1);
-  GetWindowTextW(window, text.data(), length + 1);
-  return text.data();
-}
-
 const gdip::Font* MakeFont(const ContainerRecord& record) {
   return ControlGdipFont(record.fontName.empty() ? std::wstring(L"\x5B8B\x4F53") : record.fontName,
                          record.fontSize > 0 ? record.fontSize : 12, record.fontStyle);
@@ -164,7 +157,7 @@ LRESULT OnPaint(HWND container, ContainerRecord& record) {
   const SkinWindowRecord* window = OwnerRecord(container);
   // The panel is redrawn unless the window is only being dragged; children paint themselves.
   {
-    ScopedGetDCEx dc(container, nullptr, DCX_CACHE | DCX_CLIPCHILDREN);
+    ScopedGetDC dc(container, nullptr, DCX_CACHE | DCX_CLIPCHILDREN);
     if (dc.Get() != nullptr) {
       if (record.changed || window == nullptr || !window->isMoving || window->backBuffer.Dc() == nullptr) {
         PaintContainer(container, record, dc.Get());

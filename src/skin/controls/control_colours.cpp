@@ -5,6 +5,7 @@
 
 #include "skin/controls/control_common.h"
 #include "skin/controls/control_painting.h"
+#include "skin/colour_themes.h"
 #include "skin/gdi_scoped.h"
 #include "skin/skin_engine.h"
 #include "skin/skin_paths.h"
@@ -20,8 +21,6 @@ std::vector<HWND>& DropDownLists() {
   return lists;
 }
 
-COLORREF ThemeTint() { return static_cast<COLORREF>(Skin().themeTint) & 0x00FFFFFF; }
-
 SIZE ClientSize(HWND window) {
   RECT client = {};
   GetClientRect(window, &client);
@@ -36,13 +35,13 @@ HBITMAP TintBitmap(SIZE size) {
     gdip::Graphics g;
     if (!g.CreateFromImage(bitmap)) return nullptr;
     g.Clear(gdip::MakeArgb(0, 255, 255, 255));
-    FillRectSolid(g, ToArgb(ThemeTint(), kTintAlpha), 0, 0, static_cast<float>(size.cx), static_cast<float>(size.cy));
+    FillRectSolid(g, ToArgb(ThemeColour(), kTintAlpha), 0, 0, static_cast<float>(size.cx), static_cast<float>(size.cy));
   }
   return bitmap.CreateHbitmap(gdip::MakeArgb(255, 255, 255, 255));
 }
 
 COLORREF TintOverWhite() {
-  const COLORREF tint = ThemeTint();
+  const COLORREF tint = ThemeColour();
   auto mix = [](int channel) { return (255 * (255 - kTintAlpha) + channel * kTintAlpha) / 255; };
   return RGB(mix(GetRValue(tint)), mix(GetGValue(tint)), mix(GetBValue(tint)));
 }
@@ -62,16 +61,13 @@ HBITMAP SkinBackgroundBitmap(HWND child, COLORREF* middle) {
   ScopedGetDC screen(nullptr);
   HBITMAP bitmap = CreateCompatibleBitmap(screen.Get(), width, height);
   if (bitmap == nullptr) return nullptr;
-  HDC copy = CreateCompatibleDC(screen.Get());
-  if (copy == nullptr) {
+  ScopedCompatibleDC copy(screen.Get());
+  if (copy.Get() == nullptr) {
     DeleteObject(bitmap);
     return nullptr;
   }
-  {
-    ScopedSelectObject selected(copy, bitmap);
-    BitBlt(copy, 0, 0, width, height, image.Dc(), 0, 0, SRCCOPY);
-  }
-  DeleteDC(copy);
+  ScopedSelectObject selected(copy.Get(), bitmap);
+  BitBlt(copy.Get(), 0, 0, width, height, image.Dc(), 0, 0, SRCCOPY);
   return bitmap;
 }
 

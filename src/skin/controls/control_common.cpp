@@ -14,14 +14,6 @@ constexpr float kDefaultFontSize = 12;
 
 }  // namespace
 
-std::string ClassOf(HWND window) {
-  char name[256] = {};
-  const int length = GetClassNameA(window, name, sizeof name);
-  return std::string(name, length > 0 ? static_cast<size_t>(length) : 0);
-}
-
-bool ClassIs(HWND window, const char* name) { return lstrcmpiA(ClassOf(window).c_str(), name) == 0; }
-
 int WindowIndexOf(HWND window) {
   for (HWND w = window; w != nullptr;) {
     const int index = FindWindowRecord(w);
@@ -98,25 +90,20 @@ SkinWindowRecord* OwnerRecord(HWND control) {
   return RecordAt(static_cast<int>(index));
 }
 
-ControlLists* ControlListsOf(HWND control) {
-  SkinWindowRecord* record = OwnerRecord(control);
-  return record != nullptr ? &record->controls : nullptr;
+ControlLists& ListsOf(SkinWindowRecord& record) {
+  if (!record.controls) record.controls.reset(new ControlLists());
+  return *record.controls;
 }
 
-LRESULT ChainTo(WNDPROC previous, HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (previous == nullptr) return DefWindowProcW(control, message, wParam, lParam);
-  return CallWindowProcW(previous, control, message, wParam, lParam);
+ControlLists* ControlListsOf(HWND control) {
+  SkinWindowRecord* record = OwnerRecord(control);
+  return record != nullptr ? &ListsOf(*record) : nullptr;
 }
 
 LRESULT ChainToPrevious(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
   INT_PTR previous = GetIntProp(control, kPropPreviousProc);
   if (previous == 0) previous = GetIntProp(control, kPropBarPreviousProc);
   return ChainTo(reinterpret_cast<WNDPROC>(previous), control, message, wParam, lParam);
-}
-
-WNDPROC SubclassControl(HWND control, WNDPROC procedure) {
-  return reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(procedure)));
 }
 
 void MarkContainerForRepaint(HWND control) {

@@ -6,6 +6,7 @@
 #include "image/image_ops.h"
 #include "skin/controls/container.h"
 #include "skin/controls/control_common.h"
+#include "skin/gdi_scoped.h"
 #include "skin/skin_engine.h"
 #include "skin/skin_paths.h"
 
@@ -138,7 +139,7 @@ void RestoreBackBuffer(HWND control) {
 
 void OutputKeyed(HWND control, HDC image, const RECT* excluded) {
   const RECT all = WindowRectAtOrigin(control);
-  ScopedWindowDC dc(control);
+  ScopedGetDC dc(control, DcArea::kWholeWindow);
   if (dc.Get() == nullptr) return;
   if (excluded != nullptr) ExcludeClipRect(dc.Get(), excluded->left, excluded->top, excluded->right, excluded->bottom);
   TransparentBlt(dc.Get(), 0, 0, all.right, all.bottom, image, 0, 0, all.right, all.bottom, kKeyColour);

@@ -5,7 +5,7 @@
 #include <windows.h>
 
 #include "image/gdiplus_objects.h"
-#include "image/skin_images.h"
+#include "skin/skin_images.h"
 #include "skin/memory_dc.h"
 
 // Pixels of a painted image that must not reach the screen.
@@ -70,19 +70,3 @@ void DrawGlyph(gdip::Graphics& graphics, SkinImage image, float x, float y);
 // The drop-down button of a combo box or date-time picker: a rounded translucent face with the down arrow, lit
 // in the accent colour while hot.
 void DrawDropButtonFace(gdip::Graphics& graphics, const RECT& button, bool hot);
-
-// GetWindowDC with its release.
-class ScopedWindowDC {
- public:
-  explicit ScopedWindowDC(HWND window) : window_(window), dc_(GetWindowDC(window)) {}
-  ~ScopedWindowDC() {
-    if (dc_ != nullptr) ReleaseDC(window_, dc_);
-  }
-  ScopedWindowDC(const ScopedWindowDC&) = delete;
-  ScopedWindowDC& operator=(const ScopedWindowDC&) = delete;
-  HDC Get() const { return dc_; }
-
- private:
-  HWND window_;
-  HDC dc_;
-};

@@ -58,8 +58,11 @@ struct EditRecord : ControlRecord {
   SCROLLINFO hPainted = {};
 };
 
+struct ListKind;
+
 // List boxes, list views, tree views, IP-address controls and date-time pickers.
 struct ListRecord : ControlRecord {
+  const ListKind* kind = nullptr;  // chosen at set-up by class: the kind's painter and options
   int focused = 0;
   int hot = 0;
   int keyScrolling = 0;

@@ -10,7 +10,7 @@
 #include "skin/controls/control_common.h"
 #include "skin/controls/edit_box.h"
 #include "skin/controls/header.h"
-#include "skin/controls/list_view.h"
+#include "skin/controls/list_control.h"
 #include "skin/controls/progress_bar.h"
 #include "skin/controls/scroll_overlay.h"
 #include "skin/controls/toolbar.h"
@@ -46,20 +46,13 @@ T* Register(ControlList<T>& list, HWND control, int windowIndex, WNDPROC procedu
   SetIntProp(control, kPropPreviousProc, reinterpret_cast<INT_PTR>(record->previousProc));
   SetIntProp(control, kPropWindowIndex, slot);
   SetIntProp(control, kPropParentIndex, windowIndex);
-  SubclassControl(control, procedure);
+  ReplaceWindowProc(control, procedure);
   return record;
 }
 
 void SetTextColours(HWND control, bool disabledColour = true) {
   SetIntProp(control, kPropTextColour, 0);
   if (disabledColour) SetIntProp(control, kPropDisabledTextColour, kDisabledTextColour);
-}
-
-std::wstring WindowText(HWND window) {
-  const int length = GetWindowTextLengthW(window);
-  std::vector<wchar_t> text(static_cast<size_t>(length) + 1);
-  GetWindowTextW(window, text.data(), length + 1);
-  return text.data();
 }
 
 void SetUpPushButtons(int index, HWND parent, ControlLists& lists) {
@@ -154,6 +147,7 @@ void RegisterList(int index, HWND list, ControlLists& lists) {
   const LONG_PTR style = StyleOf(list);
   const bool visible = (style & WS_VISIBLE) != 0;
   ListRecord* record = Register(lists.lists, list, index, ListProc);
+  record->kind = ListKindOf(list);
   record->changed = 1;
   // Both overlays at once: a bar that appears later is covered as soon as the overlays follow it.
   record->vOverlay = CreateScrollOverlay(list, true, visible && (style & WS_VSCROLL));
@@ -238,7 +232,7 @@ void SetUpToolbars(int index, HWND parent, ControlLists& lists) {
     record->fontSize = font.size > 0 ? font.size : 12;
     record->fontStyle = font.style;
     record->isToolbar = 1;
-    SubclassControl(bar, BarProc);
+    ReplaceWindowProc(bar, BarProc);
     if (GetWindow(bar, GW_CHILD) != nullptr) SkinContainer(bar);
   }
 }
@@ -253,7 +247,7 @@ void SetUpTransparentChildren(int index, HWND parent) {
     SetIntProp(child, kPropParentIndex, index);
     SetIntProp(child, kPropPreviousProc, GetWindowLongPtrW(child, GWLP_WNDPROC));
     SetTextColours(child);
-    SubclassControl(child, TransparentChildProc);
+    ReplaceWindowProc(child, TransparentChildProc);
   }
 }
 
@@ -269,7 +263,7 @@ HWND NearestImageBoxWithChildren(HWND window) {
 void SkinChildControls(int windowIndex, HWND parent) {
   SkinWindowRecord* record = RecordAt(windowIndex);
   if (Skin().controlsSkinned != 1 || record == nullptr || parent == nullptr) return;
-  ControlLists& lists = record->controls;
+  ControlLists& lists = ListsOf(*record);
   SetUpPushButtons(windowIndex, parent, lists);
   SetUpCheckBoxes(windowIndex, parent, lists);
   SetUpEdits(windowIndex, parent, lists);
@@ -287,7 +281,7 @@ int SkinContainer(HWND container, std::optional<int> panelAlpha, std::optional<C
   const int windowIndex = WindowIndexOf(container);
   SkinWindowRecord* window = RecordAt(windowIndex);
   if (window == nullptr || container == nullptr) return 0;
-  ControlList<ContainerRecord>& containers = window->controls.containers;
+  ControlList<ContainerRecord>& containers = ListsOf(*window).containers;
   const int slot = containers.Add(container);
   ContainerRecord* record = containers.At(slot);
   record->panelAlpha = panelAlpha.value_or(255);
@@ -311,7 +305,7 @@ int SkinContainer(HWND container, std::optional<int> panelAlpha, std::optional<C
   SetIntProp(container, kPropPreviousProc, reinterpret_cast<INT_PTR>(record->previousProc));
   SetIntProp(container, kPropWindowIndex, slot);
   SetIntProp(container, kPropParentIndex, windowIndex);
-  SubclassControl(container, ContainerProc);
+  ReplaceWindowProc(container, ContainerProc);
   SetIntProp(container, kPropImageBoxAncestor, reinterpret_cast<INT_PTR>(NearestImageBoxWithChildren(container)));
   return slot;
 }

@@ -214,7 +214,7 @@ void PaintEditFrame(HWND edit, std::optional<int> focused, std::optional<int> ho
     if (BorderKind(edit) != 0) EditBorder(edit, isFocused, isHot, g);
   }
   {
-    ScopedWindowDC dc(edit);
+    ScopedGetDC dc(edit, DcArea::kWholeWindow);
     if (dc.Get() != nullptr) {
       ExcludeClipRect(dc.Get(), client.left, client.top, client.right, client.bottom);
       // The bars belong to the overlays.

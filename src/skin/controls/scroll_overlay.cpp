@@ -229,7 +229,7 @@ HWND CreateScrollOverlay(HWND control, bool vertical, bool visible) {
   if (overlay == nullptr) return nullptr;
   SetIntProp(overlay, kPropOverlayOwner, reinterpret_cast<INT_PTR>(control));
   SetIntProp(overlay, kPropParentIndex, WindowIndexOf(overlay));
-  SetIntProp(overlay, kPropPreviousProc, reinterpret_cast<INT_PTR>(SubclassControl(overlay, OverlayProc)));
+  SetIntProp(overlay, kPropPreviousProc, reinterpret_cast<INT_PTR>(ReplaceWindowProc(overlay, OverlayProc)));
   // No z-order flag: the overlay goes on top of its siblings, over the control's bar.
   SetWindowPos(overlay, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top, 0);
   return overlay;

@@ -175,7 +175,7 @@ LRESULT CALLBACK BarProc(HWND bar, UINT message, WPARAM wParam, LPARAM lParam) {
       BeginPaint(bar, &ps);
       {
         // The bar's child windows draw themselves.
-        ScopedGetDCEx dc(bar, nullptr, DCX_CACHE | DCX_CLIPCHILDREN);
+        ScopedGetDC dc(bar, nullptr, DCX_CACHE | DCX_CLIPCHILDREN);
         if (dc.Get() != nullptr) PaintBar(bar, dc.Get());
       }
       EndPaint(bar, &ps);

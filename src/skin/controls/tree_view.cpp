@@ -6,6 +6,7 @@
 
 #include "image/image_ops.h"
 #include "skin/controls/control_common.h"
+#include "skin/controls/list_control.h"
 #include "skin/controls/control_painting.h"
 #include "skin/skin_engine.h"
 #include "skin/skin_paths.h"
@@ -124,3 +125,11 @@ void PaintTreeItems(HWND tree, HDC dc) {
     ImageList_Draw(images, picture.index, dc, picture.x, picture.y, ILD_TRANSPARENT);
   }
 }
+
+namespace {
+
+void PaintTree(HWND tree, HDC image, HDC, bool) { PaintTreeItems(tree, image); }
+
+}  // namespace
+
+const ListKind kTreeViewKind = {"SysTreeView32", PaintTree, true, false};

@@ -1,13 +1,17 @@
 // The control painters' side of the hooks the window engine calls.
-#include "skin/controls/control_hooks.h"
+#include "skin/controls/skinned_controls.h"
 
+#include <windows.h>
+// commctrl.h needs the types of windows.h.
 #include <commctrl.h>
 
-#include "image/image_box.h"
+#include "skin/control_hooks.h"
 #include "skin/controls/button.h"
 #include "skin/controls/control_colours.h"
 #include "skin/controls/control_common.h"
 #include "skin/controls/control_setup.h"
+#include "skin/controls/image_box.h"
+#include "skin/controls/list_control.h"
 #include "skin/controls/scroll_overlay.h"
 #include "skin/skin_engine.h"
 
@@ -26,31 +30,25 @@ BOOL CALLBACK RenumberChild(HWND child, LPARAM newIndex) {
   return TRUE;
 }
 
-}  // namespace
-
-void ControlHookSkinChildren(int windowIndex, HWND window) { SkinChildControls(windowIndex, window); }
-
-void ControlHookReleaseWindow(SkinWindowRecord& record) {
-  for (const auto& edit : record.controls.edits) {
+void OnReleaseWindow(SkinWindowRecord& record) {
+  for (const auto& edit : ListsOf(record).edits) {
     if (edit->handle != nullptr) DropControlBrush(edit->handle);
   }
 }
 
-void ControlHookRenumberControls(SkinWindowRecord& record, int newIndex) {
+void OnRenumberControls(SkinWindowRecord& record, int newIndex) {
   // Every tagged window below the skinned one: controls, overlays, headers, toolbars, transparent children.
   EnumChildWindows(record.hwnd, RenumberChild, newIndex);
 }
 
-void ControlHookRenumberImageBoxes() { RenumberImageBoxes(); }
-
-bool ControlHookDrawItem(int, const DRAWITEMSTRUCT* item) {
+bool OnDrawItem(int, const DRAWITEMSTRUCT* item) {
   if (item == nullptr || item->CtlType != ODT_BUTTON) return false;
   if (FindControlRecord(item->hwndItem, &ControlLists::buttons) == nullptr) return false;
   PaintPushButton(item->hwndItem, item->hDC, item->itemState, item->rcItem);
   return true;
 }
 
-HBRUSH ControlHookControlColour(int, UINT message, HDC dc, HWND child) {
+HBRUSH OnControlColour(int, UINT message, HDC dc, HWND child) {
   if (!ControlsSkinnedAndTranslucent() || child == nullptr) return nullptr;
   if (message == WM_CTLCOLORLISTBOX && IsDropDownList(child)) return AnswerDropDownListColour(child, dc);
   // Only the window's own skinned children; an edit inside a combo box is its combo box's to answer.
@@ -63,7 +61,7 @@ HBRUSH ControlHookControlColour(int, UINT message, HDC dc, HWND child) {
   return AnswerControlColour(child, dc);
 }
 
-void ControlHookPaintScrollOverlay(HWND control, bool vertical) {
+void OnPaintScrollOverlay(HWND control, bool vertical) {
   if (vertical) {
     PaintVScroll(control, kScrollNone);
   } else {
@@ -71,20 +69,20 @@ void ControlHookPaintScrollOverlay(HWND control, bool vertical) {
   }
 }
 
-void ControlHookEditChanged(int windowIndex, HWND edit) {
+void OnEditChanged(int windowIndex, HWND edit) {
   SkinWindowRecord* window = RecordAt(windowIndex);
   if (window == nullptr) return;
-  EditRecord* record = window->controls.edits.At(window->controls.edits.Find(edit));
+  EditRecord* record = ListsOf(*window).edits.At(ListsOf(*window).edits.Find(edit));
   if (record == nullptr) return;
   const LONG_PTR style = GetWindowLongPtrW(edit, GWL_STYLE);
   if (record->vOverlay != nullptr && (style & WS_VSCROLL)) PaintVScroll(edit, kScrollNone);
   if (record->hOverlay != nullptr && (style & WS_HSCROLL)) PaintHScroll(edit, kScrollNone);
 }
 
-void ControlHookRepaintControls(int windowIndex) {
+void OnRepaintControls(int windowIndex) {
   SkinWindowRecord* window = RecordAt(windowIndex);
   if (window == nullptr) return;
-  ControlLists& c = window->controls;
+  ControlLists& c = ListsOf(*window);
   auto onWindow = [window](HWND control) { return IsWindow(control) && GetParent(control) == window->hwnd; };
   for (const auto& list : c.lists) {
     if (!IsLive(list) || !onWindow(list->handle)) continue;
@@ -111,37 +109,58 @@ void ControlHookRepaintControls(int windowIndex) {
   withoutErase(c.upDowns);
 }
 
-void ControlHookRestoreLists(int windowIndex) {
+void OnRestoreLists(int windowIndex) {
   SkinWindowRecord* window = RecordAt(windowIndex);
   if (window == nullptr) return;
-  for (const auto& list : window->controls.lists) {
-    if (!IsLive(list) || !IsWindowVisible(list->handle) || !ClassIs(list->handle, "SysListView32")) continue;
+  for (const auto& list : ListsOf(*window).lists) {
+    if (!IsLive(list) || !IsWindowVisible(list->handle) || list->kind != &kListViewKind) continue;
     list->changed = 1;
     InvalidateRect(list->handle, nullptr, TRUE);
   }
 }
 
-void ControlHookInvalidateCaches(int windowIndex, HWND, bool containersOnly) {
+void OnInvalidateCaches(int windowIndex, HWND, bool containersOnly) {
   SkinWindowRecord* window = RecordAt(windowIndex);
   if (window == nullptr) return;
-  for (const auto& container : window->controls.containers) container->changed = 1;
+  for (const auto& container : ListsOf(*window).containers) container->changed = 1;
   if (containersOnly) return;
-  for (const auto& bar : window->controls.bars) {
+  for (const auto& bar : ListsOf(*window).bars) {
     if (IsLive(bar)) InvalidateRect(bar->handle, nullptr, FALSE);
   }
-  for (const auto& list : window->controls.lists) list->changed = 1;
+  for (const auto& list : ListsOf(*window).lists) list->changed = 1;
   RefreshImageBoxesOf(windowIndex);
 }
 
-void ControlHookDropBrushes(int windowIndex) {
+void OnDropBrushes(int windowIndex) {
   SkinWindowRecord* window = RecordAt(windowIndex);
   if (window == nullptr) return;
-  for (const auto& list : window->controls.lists) {
+  for (const auto& list : ListsOf(*window).lists) {
     if (list->handle != nullptr) DropControlBrush(list->handle);
   }
-  for (const auto& edit : window->controls.edits) {
+  for (const auto& edit : ListsOf(*window).edits) {
     if (edit->handle != nullptr) DropControlBrush(edit->handle);
   }
 }
 
-void ControlHookForgetDropDownLists() { ForgetDropDownLists(); }
+void OnDeleteLists(ControlLists* lists) { delete lists; }
+
+}  // namespace
+
+void StartSkinnedControls() {
+  ControlHooks hooks;
+  hooks.skinChildren = SkinChildControls;
+  hooks.releaseWindow = OnReleaseWindow;
+  hooks.renumberControls = OnRenumberControls;
+  hooks.renumberImageBoxes = RenumberImageBoxes;
+  hooks.drawItem = OnDrawItem;
+  hooks.controlColour = OnControlColour;
+  hooks.paintScrollOverlay = OnPaintScrollOverlay;
+  hooks.editChanged = OnEditChanged;
+  hooks.repaintControls = OnRepaintControls;
+  hooks.restoreLists = OnRestoreLists;
+  hooks.invalidateCaches = OnInvalidateCaches;
+  hooks.dropBrushes = OnDropBrushes;
+  hooks.forgetDropDownLists = ForgetDropDownLists;
+  hooks.deleteLists = OnDeleteLists;
+  SetControlHooks(hooks);
+}

@@ -1,4 +1,4 @@
-#include "image/skin_images.h"
+#include "skin/skin_images.h"
 
 #include <windows.h>
 

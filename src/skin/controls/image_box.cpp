@@ -1,9 +1,10 @@
-#include "image/image_box.h"
+#include "skin/controls/image_box.h"
 
 #include "image/image_ops.h"
 #include "skin/controls/control_common.h"
 #include "skin/controls/control_painting.h"
 #include "skin/controls/control_setup.h"
+#include "skin/colour_themes.h"
 #include "skin/gdi_scoped.h"
 #include "skin/skin_engine.h"
 #include "skin/skin_paths.h"
@@ -119,7 +120,7 @@ int ImageBox::AttachImageBox(HWND window, std::optional<int> shape, std::optiona
   borderSides_ = borderSides.value_or(0);
   borderOn_ = borderOn.value_or(0);
   d_ = d.value_or(0);
-  image_ = image;
+  picture_ = image.empty() ? gdip::Bitmap() : LoadImageFromBytes(image);
   placement_ = placement.value_or(0);
   width_ = client.right;
   height_ = client.bottom;
@@ -157,11 +158,16 @@ LRESULT ImageBox::ImageBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     case WM_WINDOWPOSCHANGING:
       MarkContainerForRepaint(window);
       break;
-    case WM_DESTROY:
+    case WM_DESTROY: {
       sceneDc_.Free();
       cacheDc_.Free();
       DetachImageBox();
-      return ChainTo(previous, window, message, wParam, lParam);
+      const LRESULT result = ChainTo(previous, window, message, wParam, lParam);
+      // The window has its own procedure back and no skin procedure sees its WM_NCDESTROY: the properties go
+      // now.
+      RemoveSkinProperties(window);
+      return result;
+    }
     case WM_MOVE: {
       const WNDPROC containerProc = reinterpret_cast<WNDPROC>(GetIntProp(window, kPropPreviousProc));
       const LRESULT result = ChainTo(containerProc != nullptr ? containerProc : previous, window, message, wParam, lParam);
@@ -229,7 +235,7 @@ void ImageBox::RenderImageBox(HDC dc) {
   const bool captured = ControlBackground(boxWindow_, area, sceneDc_);
   if (!captured) {
     if (!sceneDc_.Create(w, h)) return;
-    ScopedGdiObject<HBRUSH> tint(CreateSolidBrush(static_cast<COLORREF>(Skin().themeTint) & 0x00FFFFFF));
+    ScopedGdiObject<HBRUSH> tint(CreateSolidBrush(ThemeColour()));
     FillRect(sceneDc_.Dc(), &client, tint.Get());
   }
   SetIntProp(boxWindow_, kPropImageBoxScene, reinterpret_cast<INT_PTR>(sceneDc_.Dc()));
@@ -244,14 +250,11 @@ void ImageBox::RenderImageBox(HDC dc) {
     if (borderSides_ & kSideBottom) ch -= inset;
     gdip::Path shape;
     if (shape.Create()) BuildShape(shape, shape_, x, y, cw, ch, static_cast<float>(cornerSize_));
-    if (!image_.empty() && (shape_ == kRectangle || shape_ == kRoundedRectangle || shape_ == kEllipse)) {
-      const gdip::Bitmap picture = LoadImageFromBytes(image_);
-      if (!picture.Empty()) {
-        g.SetClipPath(shape);
-        // Placement 0, the only one the program uses: the top left of the content area, at the image's size.
-        DrawImage(g, picture, x, y, static_cast<float>(picture.Width()), static_cast<float>(picture.Height()));
-        g.ResetClip();
-      }
+    if (!picture_.Empty() && (shape_ == kRectangle || shape_ == kRoundedRectangle || shape_ == kEllipse)) {
+      g.SetClipPath(shape);
+      // Placement 0, the only one the program uses: the top left of the content area, at the image's size.
+      DrawImage(g, picture_, x, y, static_cast<float>(picture_.Width()), static_cast<float>(picture_.Height()));
+      g.ResetClip();
     }
     if (borderOn_ == 1) {
       DrawPathPen(g, shape, ToArgb(outlineColour_, outlineAlpha_));
@@ -317,7 +320,7 @@ void ImageBox::DetachImageBox() {
   SetIntProp(window, kPropImageBoxScene, 0);
   if (isContainer_) {
     if (SkinWindowRecord* record = RecordAt(static_cast<int>(GetIntProp(window, kPropParentIndex)))) {
-      ControlList<ContainerRecord>& containers = record->controls.containers;
+      ControlList<ContainerRecord>& containers = ListsOf(*record).containers;
       const int slot = containers.Find(window);
       if (slot != 0) {
         if (IsWindow(window)) SetWindowLongPtrW(window, GWLP_WNDPROC, GetIntProp(window, kPropPreviousProc));
@@ -338,7 +341,7 @@ void ImageBox::DetachImageBox() {
   width_ = height_ = 0;
   previousProc_ = nullptr;
   leftButtonDown_ = forceRender_ = isContainer_ = hovering_ = false;
-  image_.clear();
+  picture_.Reset();
   shape_ = kRoundedRectangle;
   borderSides_ = borderOn_ = d_ = placement_ = 0;
   hasDrawingObject_ = false;

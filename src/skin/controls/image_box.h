@@ -44,7 +44,7 @@ class ImageBox {
   HWND Window() const { return boxWindow_; }
   bool Dirty() const { return dirty_; }
   int EntryIndex() const { return entryIndex_; }
-  // Times the picture was rebuilt (decoded and drawn); for checks of the cheap repaint path.
+  // Times the picture was rebuilt (drawn over the captured skin); for checks of the cheap repaint path.
   int RenderCount() const { return renderCount_; }
   void SetHoverHandlers(std::function<void(HWND)> hover, std::function<void(HWND)> leave);
 
@@ -65,7 +65,7 @@ class ImageBox {
   int cornerSize_ = 6;
   int borderOn_ = 0;
   int d_ = 0;
-  std::string image_;
+  gdip::Bitmap picture_;  // the image, decoded once at attach and kept between rebuilds
   int placement_ = 0;
   bool isContainer_ = false;
   bool hovering_ = false;
