@@ -7,20 +7,12 @@
 #include <cstdlib>
 
 #include "skin/controls/skinned_controls.h"
+#include "bench_clock.h"
 #include "skin/skin.h"
 
 namespace {
 
-double Now() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER counter;
-  QueryPerformanceCounter(&counter);
-  return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
+double Now() { return SecondsNow(); }
 
 void Pump() {
   MSG msg;

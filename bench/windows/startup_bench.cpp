@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "../../assets/app_resources.h"
+#include "bench_clock.h"
 #include "app/main_window.h"
 #include "image/gdiplus_runtime.h"
 #include "image/image_ops.h"
@@ -27,16 +28,7 @@
 
 namespace {
 
-double Now() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER counter;
-  QueryPerformanceCounter(&counter);
-  return static_cast<double>(counter.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
+double Now() { return SecondsNow() * 1000; }  // milliseconds
 
 int RunBareWindow() {
   WNDCLASSEXW wc = {};
