@@ -2,6 +2,7 @@
 
 #include "app/program_font.h"
 #include "app/skin_hooks.h"
+#include "skin/window_basics.h"
 
 namespace {
 
@@ -70,15 +71,15 @@ void PaintPlainBackground(HWND window, HDC dc) {
   rest.top = kTitleBandHeight;
   FillRect(dc, &rest, BackgroundBrush());
 
-  wchar_t title[256];
-  const int length = GetWindowTextW(window, title, 256);
-  if (length <= 0) return;
+  const std::wstring title = WindowText(window);
+  if (title.empty()) return;
   const HGDIOBJ oldFont = SelectObject(dc, TitleFont());
   const int oldMode = SetBkMode(dc, TRANSPARENT);
   const COLORREF oldColour = SetTextColor(dc, kWhite);
   RECT text = band;
   text.left += 10;
-  DrawTextW(dc, title, length, &text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  DrawTextW(dc, title.c_str(), static_cast<int>(title.size()), &text,
+            DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   SetTextColor(dc, oldColour);
   SetBkMode(dc, oldMode);
   SelectObject(dc, oldFont);

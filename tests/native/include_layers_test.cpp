@@ -27,14 +27,6 @@ const std::map<std::string, std::set<std::string>> kMayInclude = {
     {"app", {"app", "output", "resolve", "regex", "web", "skin/controls", "skin", "image"}},
 };
 
-// Known exceptions, file -> included folder. The resolvers still include output/ for the automatic export at
-// the end of a run; that reach goes when the run engine hands the export to the app.
-const std::set<std::pair<std::string, std::string>> kKnownExceptions = {
-    {"resolve/clipboard_import.cpp", "output"},
-    {"resolve/fan_club.cpp", "output"},
-    {"resolve/playlist.cpp", "output"},
-};
-
 // The name in a line `#include "name"`; empty for any other line.
 std::string QuotedInclude(const std::string& line) {
   const size_t hash = line.find_first_not_of(" \t");
@@ -73,7 +65,7 @@ TEST(IncludeLayers, NoFolderIncludesALayerAboveIt) {
       const std::string target = FolderOf(included);
       // Same-folder names without a folder, generated headers and assets are not layers.
       if (target.empty() || kMayInclude.count(target) == 0) continue;
-      if (allowed->second.count(target) || kKnownExceptions.count({file, target})) continue;
+      if (allowed->second.count(target)) continue;
       upward.push_back(file + ":" + std::to_string(number) + ": " + included);
     }
   }

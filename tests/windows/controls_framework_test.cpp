@@ -41,6 +41,16 @@ LRESULT CALLBACK WatchNcDestroy(HWND window, UINT message, WPARAM wParam, LPARAM
   return result;
 }
 
+// The skinned window itself: its tooltip already subclassed it through comctl32, so a subclass added there
+// would run inside the skin's procedure; this one is put in front of everything.
+WNDPROC topPrevious = nullptr;
+
+LRESULT CALLBACK WatchTopNcDestroy(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  const LRESULT result = CallWindowProcW(topPrevious, window, message, wParam, lParam);
+  if (message == WM_NCDESTROY) EnumPropsExA(window, NoteSkinProperty, 0);
+  return result;
+}
+
 BOOL CALLBACK WatchChild(HWND child, LPARAM) {
   SetWindowSubclass(child, WatchNcDestroy, 1, 0);
   return TRUE;
@@ -377,8 +387,9 @@ TEST(ControlSetup, AWindowThatGoesLeavesNoSkinPropertyBehind) {
       [&](HWND w) {
         box.AttachImageBox(canvas, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
                            SkinImageBytes(SkinImage::kGreenSquare));
-        SetWindowSubclass(w, WatchNcDestroy, 1, 0);
         EnumChildWindows(w, WatchChild, 0);
+        topPrevious = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(w, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WatchTopNcDestroy)));
       });
   ASSERT_NE(GetIntProp(canvas, kPropImageBoxEntry), 0);
   PropertiesLeft().clear();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 #include "skin/skin.h"
 #include "skin_test_support.h"
@@ -146,8 +147,13 @@ TEST_F(SkinRenderTest, HoveringTheCloseButtonFadesARedHighlightInAndOut) {
   const COLORREF plain = FromDib(r.skinDc.PixelAt(px, py));
   SetCursorPos(bounds.left + 300, bounds.top + 200);
   PumpFor(100);
+  // The fades take 8 timer ticks each; on a loaded machine the ticks come late, so each step waits for its state.
+  auto pumpUntil = [](const std::function<bool()>& done) {
+    for (int waited = 0; waited < 3000 && !done(); waited += 20) PumpFor(20);
+    PumpFor(60);  // the paint of the last step
+  };
   SetCursorPos(bounds.left + 682, bounds.top + 10);
-  PumpFor(400);
+  pumpUntil([&r] { return r.hover.hoveredButton == 4 && r.hover.fadeIn.step == 8; });
   const COLORREF lit = FromDib(r.skinDc.PixelAt(px, py));
   EXPECT_EQ(r.hover.hoveredButton, 4);
   EXPECT_EQ(r.hover.fadeIn.step, 8);
@@ -155,14 +161,14 @@ TEST_F(SkinRenderTest, HoveringTheCloseButtonFadesARedHighlightInAndOut) {
   EXPECT_TRUE(ColourNear(WindowPixel(w->Hwnd(), px, py), lit, 3));
   // Over the minimize button the accent colour fades in instead.
   SetCursorPos(bounds.left + 648, bounds.top + 10);
-  PumpFor(400);
+  pumpUntil([&r] { return r.hover.hoveredButton == 3 && r.hover.fadeIn.step == 8 && r.hover.fadeOut.step == 8; });
   const COLORREF accent = FromDib(r.skinDc.PixelAt(648, py));
   EXPECT_EQ(r.hover.hoveredButton, 3);
   EXPECT_TRUE(ColourNear(FromDib(r.skinDc.PixelAt(px, py)), plain, 3));
   EXPECT_GT(GetBValue(accent), GetRValue(accent) + 60) << std::hex << accent;
   // Away from the window the last highlight fades out and the timer stops.
   SetCursorPos(bounds.left + 300, bounds.bottom + 100);
-  PumpFor(400);
+  pumpUntil([&r] { return r.hover.hoveredButton == 0 && r.hover.fadeOut.button == 0; });
   EXPECT_FALSE(r.hover.fadeTimerOn);
   EXPECT_EQ(r.hover.hoveredButton, 0);
   EXPECT_TRUE(ColourNear(FromDib(r.skinDc.PixelAt(648, py)), FromDib(r.backBuffer.PixelAt(648, py)), 3));
