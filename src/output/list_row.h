@@ -1,19 +1,13 @@
 #pragma once
-// One row of an exported list: the four texts of the result list (GBK) and what the run knew of the video
-// besides them. Rows read back from the result list have no id and no byte count.
-#include <cstdint>
+// The rows a list is written from: the result rows as the runs deliver them (title, quality, size text and
+// URL in GBK, with the video id and byte count when known). Rows read back from the result list have no id
+// and no byte count.
 #include <string>
 
 #include "build_config.h"
+#include "resolve/video_row.h"
 
-struct ListRow {
-  std::string title;
-  std::string quality;
-  std::string size;  // as shown: "55MB"
-  std::string url;
-  std::string videoId;  // empty when not known
-  int64_t bytes = -1;   // the service's file size; -1 when not known
-};
+using ListRow = VideoRow;
 
 // What a list may say about where its rows came from.
 struct ListOptions {
