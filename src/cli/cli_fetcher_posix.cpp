@@ -71,16 +71,12 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   return size * count;
 }
 
-// The header lines WinINet sends for this request, in its order. WinINet names the host without the default
-// port and adds its own lines around the program's block.
+// The header lines WinINet sends for this request, in its order: the host (its port only when the address
+// names one) and the user agent, then the program's block. libcurl adds nothing when every line is given.
 std::vector<std::string> WinInetHeaderLines(WebRequest& request, const std::string& url) {
   request.PrepareSend();
-  std::vector<std::string> lines;
+  std::vector<std::string> lines = {"Host: " + UrlHost(url, false, true), "User-Agent: " + request.UserAgent()};
   for (const std::string& line : SplitText(request.HeaderBlock(), "\r\n")) lines.push_back(line);
-  lines.push_back("User-Agent: " + request.UserAgent());
-  lines.push_back("Host: " + UrlHost(url, false, true));
-  lines.push_back("Pragma: no-cache");
-  lines.push_back("Cache-Control: no-cache");
   return lines;
 }
 
