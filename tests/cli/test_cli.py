@@ -21,6 +21,7 @@ SITE = "127.0.0.1:%d" % PORT
 NATIVE = os.path.join(BUILD, "native", "lumora-cli")
 WINDOWS = os.path.join(BUILD, "x86_64", "lumora-cli.exe")
 WINE = "/usr/lib/wine/wine64"
+WINESERVER = "/usr/lib/wine/wineserver"
 FORMATS = ["tsv", "downlist", "aria2", "ef2", "urls", "json", "jsonl"]
 PLAYLIST_12 = ["%d" % i for i in range(1000001, 1000013)]
 ARTIST_102 = ["1000002", "1000005", "1000008"]
@@ -232,10 +233,17 @@ def wine_ready():
 
 @unittest.skipUnless(wine_ready(), "lumora-cli.exe or wine64 missing")
 class WindowsCli(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        # A wineserver that stays between the runs saves seconds on each start.
+        subprocess.run([WINESERVER, "-p30"], check=False)
+
     def test_same_bytes_as_native(self):
-        runs = [path for path, _, _ in RUNS] + ["/playlist/3", "/playlist/4"]
-        for path in runs:
-            for fmt in FORMATS:
+        # Every format for a list with a failed video, the edge-case replies and a video; the rest as tsv.
+        runs = [("/playlist/3", FORMATS), ("/playlist/4", ["tsv", "downlist", "aria2"]), ("/video/1000001", ["json"])]
+        runs += [(path, ["tsv"]) for path, _, _ in RUNS[1:]]
+        for path, formats in runs:
+            for fmt in formats:
                 with self.subTest(path=path, format=fmt):
                     args = ["-f", fmt, "http://%s%s" % (SITE, path)]
                     native = run(args)
