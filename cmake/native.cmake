@@ -9,6 +9,13 @@ find_package(Iconv REQUIRED)
 lumora_core_library(lumora_core)
 target_link_libraries(lumora_core PUBLIC Iconv::Iconv)
 
+# lumora-cli, whose requests go through libcurl.
+find_package(CURL REQUIRED)
+find_package(Threads REQUIRED)
+add_executable(lumora-cli ${LUMORA_CLI_SOURCES})
+target_link_libraries(lumora-cli PRIVATE lumora_core CURL::libcurl Threads::Threads)
+lumora_warnings(lumora-cli)
+
 enable_testing()
 lumora_add_gtest()
 file(GLOB LUMORA_NATIVE_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/native/*.cpp)

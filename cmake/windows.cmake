@@ -16,6 +16,12 @@ add_executable(Lumora WIN32 ${LUMORA_SRC}/app/main.cpp ${LUMORA_RC})
 target_link_libraries(Lumora PRIVATE lumora_win)
 lumora_warnings(Lumora)
 
+# lumora-cli.exe: a console program on the window's WinINet fetcher.
+add_executable(lumora-cli ${LUMORA_CLI_SOURCES})
+target_link_libraries(lumora-cli PRIVATE lumora_core)
+target_link_options(lumora-cli PRIVATE -municode)
+lumora_warnings(lumora-cli)
+
 lumora_add_gtest()
 file(GLOB LUMORA_WINDOWS_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/windows/*.cpp)
 add_executable(lumora_windows_tests ${LUMORA_WINDOWS_TESTS} ${LUMORA_RC})

@@ -4,6 +4,7 @@
 #   site     the bundled site's own tests
 #   windows  GoogleTest under wine64 (code pages, WinINet against the bundled site, clipboard, GDI)
 #   e2e      the program under Xvfb, driven by real input
+#   cli      lumora-cli against the bundled site, native and (the same bytes) lumora-cli.exe under wine64
 # Ends with a summary; exits non-zero when a tier fails. LUMORA_TIERS="native windows" picks tiers.
 set -uo pipefail
 source "$(dirname "$0")/lib/common.sh"
@@ -12,7 +13,7 @@ source "$LUMORA_ROOT/tools/lib/wine.sh"
 "$LUMORA_ROOT/tools/setup.sh" || lumora_die "setup failed"
 "$LUMORA_ROOT/tools/build.sh" native x86_64 i686 || lumora_die "build failed"
 
-tiers=${LUMORA_TIERS:-native site windows e2e}
+tiers=${LUMORA_TIERS:-native site windows e2e cli}
 out=$LUMORA_BUILD/test-output
 mkdir -p "$out"
 declare -A result
@@ -41,16 +42,23 @@ tier_e2e() {
   "$LUMORA_ROOT/tests/e2e/run.sh" "$LUMORA_BUILD/x86_64" "$out/e2e"
 }
 
+tier_cli() {
+  lumora_wine_prefix
+  LUMORA_BUILD=$LUMORA_BUILD LUMORA_SITE_PORT=$LUMORA_SITE_PORT \
+    python3 -m unittest discover -s "$LUMORA_ROOT/tests/cli" -p 'test_*.py'
+}
+
 run_tier native tier_native
 run_tier site tier_site
 run_tier windows tier_windows
 run_tier e2e tier_e2e
+run_tier cli tier_cli
 lumora_display_down
 
 echo
 lumora_say "summary"
 status=0
-for t in native site windows e2e; do
+for t in native site windows e2e cli; do
   [ -n "${result[$t]:-}" ] || continue
   printf '  %-8s %s\n' "$t" "${result[$t]}"
   [ "${result[$t]}" = passed ] || status=1

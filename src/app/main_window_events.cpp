@@ -1,6 +1,5 @@
 // MainWindow's event table: what each key, click, menu item and caption button does.
 #include "app/about_window.h"
-#include "app/address_kind.h"
 #include "app/command_ids.h"
 #include "app/main_window.h"
 #include "app/main_window_texts.h"
@@ -9,6 +8,7 @@
 #include "app/theme_cycle.h"
 #include "output/download_list.h"
 #include "output/list_actions.h"
+#include "resolve/address_kind.h"
 #include "resolve/clipboard_import.h"
 #include "resolve/fan_club.h"
 #include "resolve/playlist.h"

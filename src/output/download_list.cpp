@@ -2,6 +2,10 @@
 
 #include <cstdio>
 #include <mutex>
+#include <utility>
+#include <vector>
+
+#include "output/list_format_downlist.h"
 
 namespace {
 
@@ -30,14 +34,18 @@ std::string DateTimeText(const ResultWindow::LocalTime& time) {
 }
 
 std::string DownloadListText(ResultWindow& window) {
-  std::string text;
+  std::vector<ListRow> rows;
   const int count = window.RowCount();
   for (int row = 0; row < count; ++row) {
-    text += "filename=" + window.Cell(row, kQualityColumn) + "-" + window.Cell(row, kTitleColumn) +
-            "&fileurl=" + window.Cell(row, kUrlColumn) + "\r\n";
+    ListRow listRow;
+    listRow.title = window.Cell(row, kTitleColumn);
+    listRow.quality = window.Cell(row, kQualityColumn);
+    listRow.size = window.Cell(row, kSizeColumn);
+    listRow.url = window.Cell(row, kUrlColumn);
+    rows.push_back(std::move(listRow));
     window.PumpMessages();
   }
-  return text;
+  return DownlistBytes(rows, ListOptions());
 }
 
 void ExportDownloadList(ResultWindow& window) {

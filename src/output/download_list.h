@@ -1,6 +1,6 @@
 #pragma once
-// The ".downlist" export: one "filename=<quality>-<title>&fileurl=<url>\r\n" line per row, GBK, no BOM, for a
-// download manager to import. The file is named by the local date and time.
+// The ".downlist" export of the result list (the format: list_format_downlist.h), for a download manager to
+// import. The file is named by the local date and time.
 #include <string>
 
 #include "resolve/result_window.h"

@@ -35,11 +35,15 @@ struct ExportTest : ::testing::Test {
 
 TEST_F(ExportTest, ExactBytes) {
   const std::string title = "\xD3\xEA\xD2\xB9 & \xB3\xBF\xB9\xE2";  // 雨夜 & 晨光
-  window.rows = {{"T1", "Q1", "1MB", "U1"}, {title, "\xB8\xDF\xC7\xE5", "12MB", "http://h/a?b=1&c=2"}};
+  window.rows = {{"T1", "Q1", "1MB", "U1"},
+                 {title, "\xB8\xDF\xC7\xE5", "12MB", "http://h/a?b=1&c=2"},
+                 {"x/y\r\nfilename=z&fileurl=http://e/v.mp4", "Q3", "1MB", "U3"}};
   ExportDownloadList(window);
+  // A title can no longer add an entry of its own: the file name is made safe.
   EXPECT_EQ(FakeResultWindow::ReadFile(window.CwdPath(Name())),
             "filename=Q1-T1&fileurl=U1\r\n"
-            "filename=\xB8\xDF\xC7\xE5-\xD3\xEA\xD2\xB9 & \xB3\xBF\xB9\xE2&fileurl=http://h/a?b=1&c=2\r\n");
+            "filename=\xB8\xDF\xC7\xE5-\xD3\xEA\xD2\xB9 & \xB3\xBF\xB9\xE2&fileurl=http://h/a?b=1&c=2\r\n"
+            "filename=Q3-x_y__filename=z_fileurl=http___e_v.mp4&fileurl=U3\r\n");
   EXPECT_EQ(window.StatusHistory(), std::vector<std::string>{kExportDoneText});
   EXPECT_EQ(window.FilesIn("cwd"), std::vector<std::string>{Name()});
 }

@@ -1,8 +1,8 @@
 // Which run an address starts, and which theme follows a saved colour.
 #include <gtest/gtest.h>
 
-#include "app/address_kind.h"
 #include "app/theme_cycle.h"
+#include "resolve/address_kind.h"
 
 namespace {
 

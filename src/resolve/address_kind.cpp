@@ -1,4 +1,4 @@
-#include "app/address_kind.h"
+#include "resolve/address_kind.h"
 
 #include "web/gbk_text.h"
 

@@ -1,0 +1,11 @@
+#pragma once
+// JSON lists, UTF-8: an array of row objects, or one object per line (JSON Lines). Each object holds
+// "title", "quality", "size", "bytes", "url" and "videoId", in that order; "bytes" is a number and
+// "videoId" a string, each null when not known.
+#include <string>
+#include <vector>
+
+#include "output/list_row.h"
+
+std::string JsonListBytes(const std::vector<ListRow>& rows, const ListOptions& options);
+std::string JsonLinesListBytes(const std::vector<ListRow>& rows, const ListOptions& options);

@@ -1,0 +1,9 @@
+#include "output/list_format_urls.h"
+
+#include "output/list_text.h"
+
+std::string UrlListBytes(const std::vector<ListRow>& rows, const ListOptions&) {
+  std::string text;
+  for (const ListRow& row : rows) text += SingleLineText(row.url) + "\n";
+  return Utf8FromGbk(text);
+}

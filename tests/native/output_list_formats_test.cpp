@@ -1,0 +1,180 @@
+// The list writers: exact bytes of every format for one small table of rows, the file-name rule, and the
+// JSON lists read back through the same library.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "output/list_format_aria2.h"
+#include "output/list_formats.h"
+#include "output/safe_file_name.h"
+#include "web/charset.h"
+
+namespace {
+
+// Test texts are written in UTF-8 here; rows hold GBK as the program does.
+std::string Gbk(const std::string& utf8) {
+  std::string from = "UTF-8", to = "GBK";
+  return ConvertCharset(utf8, from, to);
+}
+
+std::string Repeat(const std::string& piece, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+// An ordinary video; a title that tries to add its own entry; every character Windows refuses, with a GBK
+// character whose trail byte is "\" ; a device name; a title of 300 characters.
+std::vector<ListRow> TableRows() {
+  return {
+      {Gbk("晴天的约定"), Gbk("超清"), "55MB", "http://h/media/1000001/3.mp4", "1000001", 57671680},
+      {"a\r\nfilename=b&fileurl=http://evil/x.mp4", Gbk("高清"), "1MB", "http://h/v.flv?x=1", "", -1},
+      {Gbk("AC/DC: \"乗\" <1> | *?\\\t."), Gbk("普清"), "0MB", "http://h/noext", "7", 0},
+      {"CON", "HD", "2MB", "http://h/x.mp4", "8", 2097152},
+      {Repeat(Gbk("长"), 300), "HD", "1MB", "http://h/l.webm#t", "9", 1048576},
+  };
+}
+
+TEST(ListFormats, ExactBytesOfEveryFormat) {
+  ListOptions options;
+  options.siteAddress = "http://www.site.test/";
+  const struct {
+    const char* format;
+    std::string bytes;
+  } cases[] = {
+      {"downlist",
+       Gbk("filename=超清-晴天的约定&fileurl=http://h/media/1000001/3.mp4\r\n"
+           "filename=高清-a__filename=b_fileurl=http___evil_x.mp4&fileurl=http://h/v.flv?x=1\r\n"
+           "filename=普清-AC_DC_ _乗_ _1_ _ ____&fileurl=http://h/noext\r\n"
+           "filename=HD-CON&fileurl=http://h/x.mp4\r\n"
+           "filename=HD-" + Repeat("长", 196) + "&fileurl=http://h/l.webm#t\r\n")},
+      {"aria2",
+       "http://h/media/1000001/3.mp4\n  out=超清-晴天的约定.mp4\n"
+       "http://h/v.flv?x=1\n  out=高清-a__filename=b&fileurl=http___evil_x.mp4.flv\n"
+       "http://h/noext\n  out=普清-AC_DC_ _乗_ _1_ _ ____..mp4\n"
+       "http://h/x.mp4\n  out=HD-CON.mp4\n"
+       "http://h/l.webm#t\n  out=HD-" + Repeat("长", 191) + ".webm\n"},
+      {"ef2",
+       "<\r\nhttp://h/media/1000001/3.mp4\r\nreferer: http://www.site.test/\r\n>\r\n"
+       "<\r\nhttp://h/v.flv?x=1\r\nreferer: http://www.site.test/\r\n>\r\n"
+       "<\r\nhttp://h/noext\r\nreferer: http://www.site.test/\r\n>\r\n"
+       "<\r\nhttp://h/x.mp4\r\nreferer: http://www.site.test/\r\n>\r\n"
+       "<\r\nhttp://h/l.webm#t\r\nreferer: http://www.site.test/\r\n>\r\n"},
+      {"urls", "http://h/media/1000001/3.mp4\nhttp://h/v.flv?x=1\nhttp://h/noext\nhttp://h/x.mp4\nhttp://h/l.webm#t\n"},
+      {"tsv",
+       "晴天的约定\t超清\t55MB\thttp://h/media/1000001/3.mp4\n"
+       "a  filename=b&fileurl=http://evil/x.mp4\t高清\t1MB\thttp://h/v.flv?x=1\n"
+       "AC/DC: \"乗\" <1> | *?\\ .\t普清\t0MB\thttp://h/noext\n"
+       "CON\tHD\t2MB\thttp://h/x.mp4\n" + Repeat("长", 300) + "\tHD\t1MB\thttp://h/l.webm#t\n"},
+      {"jsonl",
+       R"({"title":"晴天的约定","quality":"超清","size":"55MB","bytes":57671680,"url":"http://h/media/1000001/3.mp4","videoId":"1000001"})"
+       "\n"
+       R"({"title":"a\r\nfilename=b&fileurl=http://evil/x.mp4","quality":"高清","size":"1MB","bytes":null,"url":"http://h/v.flv?x=1","videoId":null})"
+       "\n"
+       R"({"title":"AC/DC: \"乗\" <1> | *?\\\t.","quality":"普清","size":"0MB","bytes":0,"url":"http://h/noext","videoId":"7"})"
+       "\n"
+       R"({"title":"CON","quality":"HD","size":"2MB","bytes":2097152,"url":"http://h/x.mp4","videoId":"8"})"
+       "\n"
+       R"({"title":")" + Repeat("长", 300) +
+           R"(","quality":"HD","size":"1MB","bytes":1048576,"url":"http://h/l.webm#t","videoId":"9"})"
+           "\n"},
+  };
+  for (const auto& c : cases) {
+    const ListFormat* format = FindListFormat(c.format);
+    ASSERT_NE(format, nullptr) << c.format;
+    EXPECT_EQ(format->write(TableRows(), options), c.bytes) << c.format;
+  }
+}
+
+TEST(ListFormats, JsonArrayIsIndentedAndEmptyListsAreEmpty) {
+  std::vector<ListRow> one = {TableRows()[3]};
+  EXPECT_EQ(FindListFormat("json")->write(one, ListOptions()),
+            "[\n  {\n    \"title\": \"CON\",\n    \"quality\": \"HD\",\n    \"size\": \"2MB\",\n    \"bytes\": 2097152,\n"
+            "    \"url\": \"http://h/x.mp4\",\n    \"videoId\": \"8\"\n  }\n]\n");
+  EXPECT_EQ(FindListFormat("json")->write({}, ListOptions()), "[]\n");
+  for (const char* name : {"downlist", "aria2", "ef2", "urls", "tsv", "jsonl"}) {
+    EXPECT_EQ(FindListFormat(name)->write({}, ListOptions()), "") << name;
+  }
+  EXPECT_EQ(FindListFormat("JSON"), nullptr);
+  EXPECT_EQ(FindListFormat("xml"), nullptr);
+}
+
+// Back through the same library: every field comes back as the row had it, in UTF-8; bytes that are no GBK
+// character (a stray lead byte, 0xFF) still give valid JSON.
+TEST(ListFormats, JsonRoundTrip) {
+  std::vector<ListRow> rows = TableRows();
+  rows.push_back({"bad\xFF\xB0", "HD", "1MB", "http://h/b.mp4", "10", 5});
+  for (const char* name : {"json", "jsonl"}) {
+    const std::string text = FindListFormat(name)->write(rows, ListOptions());
+    std::vector<nlohmann::json> objects;
+    if (std::string(name) == "json") {
+      for (const auto& object : nlohmann::json::parse(text)) objects.push_back(object);
+    } else {
+      size_t start = 0;
+      for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        objects.push_back(nlohmann::json::parse(text.substr(start, end - start)));
+      }
+    }
+    ASSERT_EQ(objects.size(), rows.size()) << name;
+    for (size_t i = 0; i + 1 < rows.size(); ++i) {
+      std::string from = "GBK", to = "UTF-8";
+      EXPECT_EQ(objects[i]["title"], ConvertCharset(rows[i].title, from, to)) << name << i;
+      EXPECT_EQ(objects[i]["url"], rows[i].url);
+      if (rows[i].bytes >= 0) {
+        EXPECT_EQ(objects[i]["bytes"], rows[i].bytes);
+      } else {
+        EXPECT_TRUE(objects[i]["bytes"].is_null());
+      }
+      if (rows[i].videoId.empty()) {
+        EXPECT_TRUE(objects[i]["videoId"].is_null());
+      } else {
+        EXPECT_EQ(objects[i]["videoId"], rows[i].videoId);
+      }
+    }
+    EXPECT_EQ(objects.back()["title"].get<std::string>().substr(0, 3), "bad") << name;
+  }
+}
+
+TEST(SafeFileName, MakesWindowsNames) {
+  const std::string k5c = Gbk("乗");  // trail byte "\"
+  const std::string k7c = Gbk("晐");  // trail byte "|"
+  const struct {
+    std::string stem, ending, name;
+  } cases[] = {
+      {"a\\b/c:d*e?f\"g<h>i|j", "", "a_b_c_d_e_f_g_h_i_j"},
+      {"a\tb\r\nc\x7F\x01", ".mp4", "a_b__c__.mp4"},
+      {k5c + k7c, ".mp4", k5c + k7c + ".mp4"},
+      {"\xB0\r\n", "", "\xB0__"},  // a stray lead byte does not hide the line break after it
+      {"CON", "", "_CON"},
+      {"con", ".mp4", "_con.mp4"},
+      {"COM1.txt", "", "_COM1.txt"},
+      {"nul ", ".x", "_nul .x"},
+      {"Lpt9", "", "_Lpt9"},
+      {"CONSOLE", "", "CONSOLE"},
+      {"COM10", "", "COM10"},
+      {"HD-CON", ".mp4", "HD-CON.mp4"},
+      {"a. . ", "", "a"},
+      {"...", "", "_"},
+      {"", "", "_"},
+      {std::string(300, 'x'), "", std::string(199, 'x')},
+      {std::string(300, 'x'), ".mp4", std::string(195, 'x') + ".mp4"},
+      {std::string(198, 'x') + Gbk("中文"), "", std::string(198, 'x') + Gbk("中")},
+      {std::string(198, 'x') + ". y", "", std::string(198, 'x')},
+      {Repeat(Gbk("长"), 300), "", Repeat(Gbk("长"), 199)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SafeFileName(c.stem, c.ending), c.name) << c.stem << "|" << c.ending;
+}
+
+TEST(UrlFileEnding, TakesTheEndingOfThePath) {
+  const struct {
+    const char* url;
+    const char* ending;
+  } cases[] = {
+      {"http://h/a/b.flv?x=1.exe", ".flv"}, {"http://h/a/b.MP4#t.x", ".MP4"}, {"http://h/a.b/c", ".mp4"},
+      {"http://h.example", ".mp4"},         {"http://h/a/b.", ".mp4"},         {"http://h/b.toolongext", ".mp4"},
+      {"http://h/b.m%34", ".mp4"},          {"h/b.ts", ".ts"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(UrlFileEnding(c.url), c.ending) << c.url;
+}
+
+}  // namespace
