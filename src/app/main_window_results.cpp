@@ -130,7 +130,7 @@ std::string MainWindowResults::ClipboardText() { return ReadClipboardText(); }
 
 bool MainWindowResults::SetClipboardText(const std::string& text) { return WriteClipboardText(text); }
 
-bool MainWindowResults::WriteNewFile(const std::string& path, const std::string& bytes) {
+NewFileResult MainWindowResults::WriteNewFile(const std::string& path, const std::string& bytes) {
   return ::WriteNewFile(path, bytes);
 }
 

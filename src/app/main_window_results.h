@@ -38,7 +38,7 @@ class MainWindowResults : public ResultWindow {
   std::string ClipboardText() override;
   bool SetClipboardText(const std::string& text) override;
 
-  bool WriteNewFile(const std::string& path, const std::string& bytes) override;
+  NewFileResult WriteNewFile(const std::string& path, const std::string& bytes) override;
   bool ReadWholeFile(const std::string& path, std::string& bytes) override;
   bool FileExists(const std::string& path) override;
   void DeleteFileAt(const std::string& path) override;

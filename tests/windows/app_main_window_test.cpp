@@ -135,13 +135,15 @@ TEST_F(AppMainWindow, FilesWithChineseNames) {
   std::string read;
   ASSERT_TRUE(w.ReadWholeFile(path, read));
   EXPECT_EQ(read, content);
-  ASSERT_TRUE(w.WriteNewFile(path, "x"));
+  // A name that is taken keeps its file: the caller hears so and can take another name.
+  EXPECT_EQ(w.WriteNewFile(path, "x").status, NewFileStatus::kNameTaken);
   ASSERT_TRUE(w.ReadWholeFile(path, read));
-  EXPECT_EQ(read, "x");
+  EXPECT_EQ(read, content);
   w.DeleteFileAt(path);
   EXPECT_FALSE(w.FileExists(path));
   EXPECT_FALSE(w.ReadWholeFile(path, read));
-  EXPECT_FALSE(w.WriteNewFile(GbkFromWide(std::wstring(temp) + L"no-such-folder\\x.txt"), "x"));
+  EXPECT_EQ(w.WriteNewFile(GbkFromWide(std::wstring(temp) + L"no-such-folder\\x.txt"), "x").status,
+            NewFileStatus::kFailed);
   EXPECT_FALSE(w.RunDirectory().empty());
   EXPECT_NE(w.RunDirectory().back(), '\\');
 }

@@ -24,7 +24,10 @@ class AppSettingsFile : public ::testing::Test {
     DeleteFileAt(ConfigPath());
     RemoveDirectoryW(folder_.c_str());
   }
-  void WriteConfig(const std::string& text) { ASSERT_TRUE(WriteNewFile(ConfigPath(), text)); }
+  void WriteConfig(const std::string& text) {
+    DeleteFileAt(ConfigPath());
+    ASSERT_TRUE(WriteNewFile(ConfigPath(), text));
+  }
   std::string ConfigText() {
     std::string text;
     ReadWholeFile(ConfigPath(), text);
