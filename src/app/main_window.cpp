@@ -107,7 +107,7 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 void MainWindow::OnCreate() {
   controls_ = CreateMainWindowControls(window_);
   menus_ = CreateMainMenus();
-  results_.Attach(controls_, menus_);
+  results_.Attach(window_, controls_, menus_);
   SetWindowSubclass(controls_.urlBox, UrlBoxProc, kUrlBoxSubclassId, reinterpret_cast<DWORD_PTR>(this));
   SetWindowSubclass(controls_.urlBoxEdit, UrlBoxProc, kUrlBoxSubclassId, reinterpret_cast<DWORD_PTR>(this));
 
