@@ -136,7 +136,10 @@ class FakeResultWindow : public ResultWindow {
   }
   bool SetClipboardText(const std::string& text) override {
     std::lock_guard<std::recursive_mutex> lock(mutex);
-    if (!clipboardOpens) return false;
+    if (!clipboardOpens) {
+      events.push_back("clipboard-refused:" + text);
+      return false;
+    }
     clipboard = text;
     return true;
   }
