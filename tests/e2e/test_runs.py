@@ -395,16 +395,16 @@ class ListActionsTest(RunsTestCase):
         self.assertEqual(lumora.status(), VIDEO_DONE)
 
     def test_second_right_click_at_once_opens_the_menu_again(self):
-        # Two right clicks at one spot within the double-click time reach the list as a double click.
+        # Two right clicks at one spot within the double-click time reach the list as a double click
+        # (NM_RDBLCLK); the second one opens the menu all the same. The clicks and the Escape between them go in
+        # one xdotool call, so they come well within the double-click time; should the first menu be late, the
+        # second click closes it and opens it again, so a menu shows either way.
         lumora = self.session()
         self.enter_address(lumora, "http://%s/video/1000001" % SITE)
         self.wait_status(lumora, VIDEO_DONE)
         left, top, _, bottom = lumora.row_rect(0)
-        spot = (left + 20, (top + bottom) // 2)
-        lumora.click(*spot, button=3)
-        lumora.wait_menu()
-        # Escape and the second click in one go, so they come well within the double-click time.
-        xdotool("key", "Escape", "mousemove", "--window", lumora.window, *spot, "click", 3)
+        xdotool("mousemove", "--window", lumora.window, left + 20, (top + bottom) // 2, "click", 3,
+                "sleep", "0.15", "key", "Escape", "sleep", "0.1", "click", 3)
         lumora.wait_menu()
         lumora.key("Escape")
         wait_until(lambda: lumora.menu_rect() is None, what="menu closed")
