@@ -16,10 +16,14 @@ std::string MergeCookies(std::string& cookies, std::string& newCookies) {
   for (const std::string& item : old) {
     if (names.insert(CookieName(item)).second) merged.push_back(item);
   }
+  static const std::string deleted = "=deleted";
   std::string joined;
+  joined.reserve(cookies.size() + newCookies.size() + 2 * merged.size());
   for (const std::string& item : merged) {
-    if (RightText(item, 8) == "=deleted") continue;
-    joined += item + "; ";
+    if (item.size() >= deleted.size() && item.compare(item.size() - deleted.size(), deleted.size(), deleted) == 0) {
+      continue;
+    }
+    joined.append(item).append("; ");
   }
   joined = LeftText(joined, static_cast<int>(joined.size()) - 2);
   cookies = JoinDistinct(joined, "; ");
@@ -39,11 +43,13 @@ bool HasCookieName(const std::vector<std::string>& list, const std::string& name
 }
 
 std::string JoinDistinct(const std::string& text, const std::string& separator) {
+  const std::vector<std::string> pieces = SplitText(text, separator);
   std::unordered_set<std::string> seen;
   std::string out;
-  for (const std::string& piece : SplitText(text, separator)) {
+  out.reserve(text.size() + separator.size());
+  for (const std::string& piece : pieces) {
     if (!seen.insert(piece).second) continue;
-    out += piece + separator;
+    out.append(piece).append(separator);
   }
   return LeftText(out, static_cast<int>(out.size()) - static_cast<int>(separator.size()));
 }

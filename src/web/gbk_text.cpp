@@ -49,8 +49,18 @@ size_t NextBoundary(const std::string& text, size_t from, size_t at) {
 // Index of the first match of `what` at a character boundary from the boundary `from` on, or npos. The
 // repeated searches resume here from where the last one stopped, so a whole text is walked once.
 size_t FindFromBoundary(const std::string& text, const std::string& what, size_t from, bool ignoreCase) {
-  for (size_t i = from; i < text.size(); i += static_cast<size_t>(GbkCharLength(text, i))) {
-    if (MatchesAt(text, i, what, ignoreCase)) return i;
+  if (ignoreCase || what.empty()) {
+    for (size_t i = from; i < text.size(); i += static_cast<size_t>(GbkCharLength(text, i))) {
+      if (MatchesAt(text, i, what, ignoreCase)) return i;
+    }
+    return std::string::npos;
+  }
+  // Without case folding a match is a plain byte match that starts on a boundary: let the byte search find
+  // the candidates and only step the boundaries up to each one.
+  size_t boundary = from;
+  for (size_t at = text.find(what, from); at != std::string::npos; at = text.find(what, at + 1)) {
+    boundary = NextBoundary(text, boundary, at);
+    if (boundary == at) return at;
   }
   return std::string::npos;
 }
@@ -148,7 +158,7 @@ std::vector<std::string> SplitText(const std::string& text, const std::string& s
 }
 
 std::string ReplaceAllText(const std::string& text, const std::string& from, const std::string& to) {
-  if (from.empty()) return text;
+  if (from.empty() || text.find(from) == std::string::npos) return text;
   std::string out;
   size_t rest = 0;  // byte index of the text not yet copied
   size_t boundary = 0;
