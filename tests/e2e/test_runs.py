@@ -458,7 +458,8 @@ class ServiceFaultsTest(RunsTestCase):
         # The site holds the playlist page back longer than the program waits for a reply.
         lumora = self.session()
         self.enter_address(lumora, "http://%s/playlist/12?delay_ms=%d" % (SITE, PAGE_DELAY_MS))
-        self.assertEqual(lumora.status(), PLAYLIST_START)
+        # Enter has been sent, not necessarily handled yet: wait for the run's first text.
+        self.wait_status(lumora, PLAYLIST_START, timeout=10)
         lumora.open_list_menu()
         lumora.key("Escape")
         self.wait_status(lumora, "解析失败 地址无效！", timeout=PAGE_DELAY_MS / 1000)
