@@ -12,6 +12,7 @@
 enum class NewFileStatus { kWritten, kNameTaken, kFailed };
 struct NewFileResult {
   NewFileStatus status;
+  // For callers that only ask whether the file was written.
   explicit operator bool() const { return status == NewFileStatus::kWritten; }
 };
 
