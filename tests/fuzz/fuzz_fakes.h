@@ -1,7 +1,9 @@
 #pragma once
 // What the run harnesses plug into the runs: the native tier's main window on plain vectors, and a fetcher
 // that hands out pages from the fuzzer's input, counts its requests and stops the process past a bound, so
-// a page that makes a run endless is a finding, not a hang.
+// a page that makes a run endless is a finding, not a hang. The runs fetch from several threads at once: the
+// count is atomic and the pages are only read.
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -17,7 +19,7 @@ class CountingFetcher : public PageFetcher {
 
   std::string FetchText(const std::string& url) override { return Fetch(url); }
   std::string FetchBytes(const std::string& url) override { return Fetch(url); }
-  int requests() const { return requests_; }
+  int requests() const { return requests_.load(); }
 
  private:
   std::string Fetch(const std::string& url) {
@@ -28,7 +30,7 @@ class CountingFetcher : public PageFetcher {
     return page_(url);
   }
 
-  int bound_;
-  int requests_ = 0;
+  const int bound_;
+  std::atomic<int> requests_{0};
   std::function<std::string(const std::string&)> page_;
 };

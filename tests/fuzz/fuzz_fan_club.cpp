@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FakeResultWindow window;
   window.urlBox = address;
   const std::string reply = ServiceReply("\xC7\xE7\xCC\xEC", {{"\xB8\xDF\xC7\xE5", "http://v.example/1.mp4", "5242880"}});
-  int partPages = 0;
+  std::atomic<int> partPages{0};
   // Every request counts toward the bound: the first page, the part pages and one service request per line
   // of each part page.
   const int lines = static_cast<int>(std::count(partPage.begin(), partPage.end(), '\n')) + 1;
