@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the given targets: native (core + tests, sanitized), x86_64 and i686 (Lumora.exe + windows tests).
-# Usage: tools/build.sh [native] [x86_64] [i686]   (no argument: all three)
+# Usage: tools/build.sh [native] [x86_64] [i686] [fuzz]   (no argument: the first three)
+#   fuzz: the libFuzzer harnesses of tests/fuzz, built with clang
 set -euo pipefail
 source "$(dirname "$0")/lib/common.sh"
 targets=("$@")
@@ -11,6 +12,7 @@ for t in "${targets[@]}"; do
   args=(-S "$LUMORA_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo)
   case $t in
     native) ;;
+    fuzz) args+=(-DCMAKE_CXX_COMPILER=clang++ -DLUMORA_FUZZ=ON) ;;
     x86_64|i686)
       args+=(-DCMAKE_TOOLCHAIN_FILE="$LUMORA_ROOT/cmake/mingw-$t.cmake"
              -DLUMORA_SITE_HOST="$LUMORA_SITE_ADDRESS" -DLUMORA_VIDEO_HOST="$LUMORA_SITE_ADDRESS") ;;

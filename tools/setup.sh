@@ -2,7 +2,8 @@
 # Installs what the build, the tests and the demo need on Debian 12, only what is missing.
 set -euo pipefail
 packages=(
-  cmake make g++ python3 googletest libbenchmark-dev libboost1.81-dev nlohmann-json3-dev
+  cmake make g++ clang libclang-rt-14-dev python3 googletest libbenchmark-dev libboost1.81-dev nlohmann-json3-dev
+  libcurl4-openssl-dev
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
   wine64 xvfb openbox xcompmgr xdotool xclip imagemagick x11-utils fonts-wqy-microhei
 )

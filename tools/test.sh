@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds every target (native, x86_64, i686) and runs every test tier:
 #   native   GoogleTest on the portable core, under ASan and UBSan
+#   fuzz     every libFuzzer harness of tests/fuzz for a short fixed number of runs from its seeds
 #   site     the bundled site's own tests
 #   windows  GoogleTest under wine64 (code pages, WinINet against the bundled site, clipboard, GDI)
 #   e2e      the program under Xvfb, driven by real input
@@ -11,9 +12,9 @@ source "$(dirname "$0")/lib/common.sh"
 source "$LUMORA_ROOT/tools/lib/wine.sh"
 
 "$LUMORA_ROOT/tools/setup.sh" || lumora_die "setup failed"
-"$LUMORA_ROOT/tools/build.sh" native x86_64 i686 || lumora_die "build failed"
+"$LUMORA_ROOT/tools/build.sh" native x86_64 i686 fuzz || lumora_die "build failed"
 
-tiers=${LUMORA_TIERS:-native site windows e2e cli}
+tiers=${LUMORA_TIERS:-native fuzz site windows e2e cli}
 out=$LUMORA_BUILD/test-output
 mkdir -p "$out"
 declare -A result
@@ -27,6 +28,8 @@ run_tier() {
 }
 
 tier_native() { "$LUMORA_BUILD/native/lumora_native_tests" --gtest_brief=1; }
+
+tier_fuzz() { "$LUMORA_ROOT/tools/fuzz.sh"; }
 
 tier_site() { python3 -m unittest discover -s "$LUMORA_ROOT/tools/site" -p 'test_*.py'; }
 
@@ -49,6 +52,7 @@ tier_cli() {
 }
 
 run_tier native tier_native
+run_tier fuzz tier_fuzz
 run_tier site tier_site
 run_tier windows tier_windows
 run_tier e2e tier_e2e
@@ -58,11 +62,11 @@ lumora_display_down
 echo
 lumora_say "summary"
 status=0
-for t in native site windows e2e cli; do
+for t in native fuzz site windows e2e cli; do
   [ -n "${result[$t]:-}" ] || continue
   printf '  %-8s %s\n' "$t" "${result[$t]}"
   [ "${result[$t]}" = passed ] || status=1
 done
-echo "  builds   native, x86_64, i686 built"
+echo "  builds   native, x86_64, i686, fuzz built"
 echo "  output   $out"
 exit $status

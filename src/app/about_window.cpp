@@ -1,5 +1,7 @@
 #include "app/about_window.h"
 
+#include <climits>
+
 #include "app/about_texts.h"
 #include "app/command_ids.h"
 #include "app/plain_look.h"
@@ -21,6 +23,14 @@ struct Place {
 };
 constexpr Place kTextBoxPlace = {8, 32, 328, 152};
 
+}  // namespace
+
+int AboutColour(int savedColour) {
+  return savedColour < INT_MIN + kAboutColourOffset ? INT_MIN : savedColour - kAboutColourOffset;
+}
+
+namespace {
+
 void CreateTextBox(HWND window) {
   HWND box = CreateWindowExW(
       WS_EX_CLIENTEDGE, L"Edit", WideFromGbk(kAboutText).c_str(),
@@ -33,7 +43,7 @@ void CreateTextBox(HWND window) {
 // Creation handler: the text box first, so skinning finds it.
 void OnCreate(HWND window) {
   CreateTextBox(window);
-  ApplyThemeColour(ReadSavedThemeColour() - kAboutColourOffset);
+  ApplyThemeColour(AboutColour(ReadSavedThemeColour()));
   skin_hooks::SetSkinOptions();
   skin_hooks::SkinProgramWindow(window);
 }

@@ -44,10 +44,18 @@ std::string ClipboardFormatText(UINT format) {
   return text;
 }
 
+bool OpenClipboardFor(HWND owner) {
+  for (int attempt = 1;; ++attempt) {
+    if (OpenClipboard(owner)) return true;
+    if (attempt == kClipboardOpenTries) return false;
+    Sleep(kClipboardRetryMs);
+  }
+}
+
 }  // namespace
 
-std::string ReadClipboardText() {
-  if (!OpenClipboard(nullptr)) return {};
+std::string ReadClipboardText(HWND owner) {
+  if (!OpenClipboardFor(owner)) return {};
   std::string text;
   if (IsClipboardFormatAvailable(CF_UNICODETEXT)) {
     text = ClipboardFormatText(CF_UNICODETEXT);
@@ -58,12 +66,13 @@ std::string ReadClipboardText() {
   return text;
 }
 
-bool WriteClipboardText(const std::string& gbk) {
-  if (!OpenClipboard(nullptr)) return false;
-  EmptyClipboard();
+bool WriteClipboardText(HWND owner, const std::string& gbk) {
+  if (!OpenClipboardFor(owner)) return false;
   const std::wstring wide = WideFromGbk(gbk);
-  const bool unicode = PutOnClipboard(CF_UNICODETEXT, wide.c_str(), (wide.size() + 1) * sizeof(wchar_t));
-  const bool bytes = PutOnClipboard(CF_TEXT, gbk.c_str(), gbk.size() + 1);
-  CloseClipboard();
-  return unicode && bytes;
+  // Each step only when the one before succeeded; the clipboard is closed on every path.
+  const bool written = EmptyClipboard() &&
+                       PutOnClipboard(CF_UNICODETEXT, wide.c_str(), (wide.size() + 1) * sizeof(wchar_t)) &&
+                       PutOnClipboard(CF_TEXT, gbk.c_str(), gbk.size() + 1);
+  const bool closed = CloseClipboard() != FALSE;
+  return written && closed;
 }

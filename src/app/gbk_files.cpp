@@ -25,20 +25,34 @@ class FileHandle {
   HANDLE handle_;
 };
 
-}  // namespace
-
-bool WriteNewFile(const std::string& path, const std::string& bytes) {
-  FileHandle file(
-      CreateFileW(WideFromGbk(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) return false;
+bool WriteAll(HANDLE file, const std::string& bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
     const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
     DWORD written = 0;
-    if (!WriteFile(file.get(), bytes.data() + done, chunk, &written, nullptr) || written == 0) return false;
+    if (!WriteFile(file, bytes.data() + done, chunk, &written, nullptr) || written == 0) return false;
     done += written;
   }
   return true;
+}
+
+}  // namespace
+
+NewFileResult WriteNewFile(const std::string& path, const std::string& bytes) {
+  const std::wstring name = WideFromGbk(path);
+  bool whole = false;
+  {
+    FileHandle file(CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) {
+      const DWORD error = GetLastError();
+      const bool taken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+      return {taken ? NewFileStatus::kNameTaken : NewFileStatus::kFailed};
+    }
+    whole = WriteAll(file.get(), bytes);
+  }
+  // A short file would pass for a whole one later; it goes, and the caller hears of the failure.
+  if (!whole) DeleteFileW(name.c_str());
+  return {whole ? NewFileStatus::kWritten : NewFileStatus::kFailed};
 }
 
 bool ReadWholeFile(const std::string& path, std::string& bytes) {

@@ -3,8 +3,11 @@
 // whatever the system's code page.
 #include <string>
 
-// Creates or truncates the file and writes `bytes`, with no sharing while it is open; false on any failure.
-bool WriteNewFile(const std::string& path, const std::string& bytes);
+#include "resolve/result_window.h"
+
+// Creates the file when no file has the name (CREATE_NEW, so nothing can take the name in between) and writes
+// `bytes`, with no sharing while it is open. A file that could not be written whole is deleted again.
+NewFileResult WriteNewFile(const std::string& path, const std::string& bytes);
 // The whole file; false when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
 bool FileExists(const std::string& path);

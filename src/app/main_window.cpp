@@ -107,7 +107,7 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 void MainWindow::OnCreate() {
   controls_ = CreateMainWindowControls(window_);
   menus_ = CreateMainMenus();
-  results_.Attach(controls_, menus_);
+  results_.Attach(window_, controls_, menus_);
   SetWindowSubclass(controls_.urlBox, UrlBoxProc, kUrlBoxSubclassId, reinterpret_cast<DWORD_PTR>(this));
   SetWindowSubclass(controls_.urlBoxEdit, UrlBoxProc, kUrlBoxSubclassId, reinterpret_cast<DWORD_PTR>(this));
 
@@ -143,8 +143,11 @@ LRESULT MainWindow::OnControlColour(HDC dc, HWND control) {
 }
 
 void MainWindow::OnNotify(const NMHDR& header) {
-  // A right click anywhere in the list, on a row or on empty space.
-  if (header.hwndFrom == controls_.resultList && header.code == static_cast<UINT>(NM_RCLICK)) ShowListMenu();
+  // A right click anywhere in the list, on a row or on empty space. A second right click at the same spot
+  // within the double-click time reaches the list as a double click and comes as NM_RDBLCLK, not NM_RCLICK:
+  // it is still a right click and opens the menu.
+  if (header.hwndFrom != controls_.resultList) return;
+  if (header.code == static_cast<UINT>(NM_RCLICK) || header.code == static_cast<UINT>(NM_RDBLCLK)) ShowListMenu();
 }
 
 void MainWindow::OnCommand(int id) {

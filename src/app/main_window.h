@@ -17,6 +17,7 @@ class MainWindow {
 
   HWND handle() const { return window_; }
   ResultWindow& results() { return results_; }
+  const MainMenus& menus() const { return menus_; }
 
   // Keys the window answers whichever of its controls has the focus (Esc cancels the run going); called by
   // the message loop for every message before it is dispatched.

@@ -28,7 +28,8 @@ void SetWindowTextGbk(HWND window, const std::string& text) {
 
 }  // namespace
 
-void MainWindowResults::Attach(const MainWindowControls& controls, const MainMenus& menus) {
+void MainWindowResults::Attach(HWND window, const MainWindowControls& controls, const MainMenus& menus) {
+  window_ = window;
   urlBox_ = controls.urlBox;
   resultList_ = controls.resultList;
   statusLine_ = controls.statusLine;
@@ -126,11 +127,11 @@ void MainWindowResults::Beep() { MessageBeep(MB_OK); }
 
 void MainWindowResults::Sleep(int milliseconds) { ::Sleep(static_cast<DWORD>(milliseconds > 0 ? milliseconds : 0)); }
 
-std::string MainWindowResults::ClipboardText() { return ReadClipboardText(); }
+std::string MainWindowResults::ClipboardText() { return ReadClipboardText(window_); }
 
-bool MainWindowResults::SetClipboardText(const std::string& text) { return WriteClipboardText(text); }
+bool MainWindowResults::SetClipboardText(const std::string& text) { return WriteClipboardText(window_, text); }
 
-bool MainWindowResults::WriteNewFile(const std::string& path, const std::string& bytes) {
+NewFileResult MainWindowResults::WriteNewFile(const std::string& path, const std::string& bytes) {
   return ::WriteNewFile(path, bytes);
 }
 

@@ -9,7 +9,8 @@
 class MainWindowResults : public ResultWindow {
  public:
   // Called by MainWindow once its controls and menus exist; the handles stay valid for the window's life.
-  void Attach(const MainWindowControls& controls, const MainMenus& menus);
+  // `window` is MainWindow itself, the owner of what the program puts on the clipboard.
+  void Attach(HWND window, const MainWindowControls& controls, const MainMenus& menus);
 
   void ShowStatus(const std::string& text) override;
 
@@ -38,7 +39,7 @@ class MainWindowResults : public ResultWindow {
   std::string ClipboardText() override;
   bool SetClipboardText(const std::string& text) override;
 
-  bool WriteNewFile(const std::string& path, const std::string& bytes) override;
+  NewFileResult WriteNewFile(const std::string& path, const std::string& bytes) override;
   bool ReadWholeFile(const std::string& path, std::string& bytes) override;
   bool FileExists(const std::string& path) override;
   void DeleteFileAt(const std::string& path) override;
@@ -49,6 +50,7 @@ class MainWindowResults : public ResultWindow {
   void EndProgram() override;
 
  private:
+  HWND window_ = nullptr;
   HWND urlBox_ = nullptr;
   HWND resultList_ = nullptr;
   HWND statusLine_ = nullptr;

@@ -41,7 +41,7 @@ class RunWindow : public ResultWindow {
   void Sleep(int milliseconds) override { real_.Sleep(milliseconds); }
   std::string ClipboardText() override { return real_.ClipboardText(); }
   bool SetClipboardText(const std::string& text) override { return real_.SetClipboardText(text); }
-  bool WriteNewFile(const std::string& path, const std::string& bytes) override {
+  NewFileResult WriteNewFile(const std::string& path, const std::string& bytes) override {
     return real_.WriteNewFile(path, bytes);
   }
   bool ReadWholeFile(const std::string& path, std::string& bytes) override { return real_.ReadWholeFile(path, bytes); }

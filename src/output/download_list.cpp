@@ -12,8 +12,7 @@ namespace {
 const char kEnding[] = ".downlist";
 constexpr int kMaxNameTries = 10000;
 
-// The menu and a run's auto-export can export at the same moment; choosing a free name and creating the file
-// happen as one step so that neither takes the other's name.
+// The menu and a run's auto-export can export at the same moment; they take their turns at the names.
 std::mutex exportMutex;
 
 }  // namespace
@@ -56,11 +55,15 @@ void ExportDownloadList(ResultWindow& window) {
   bool written = false;
   {
     std::lock_guard<std::mutex> lock(exportMutex);
-    std::string name = stem + kEnding;
-    for (int n = 2; window.FileExists(name) && n <= kMaxNameTries; ++n) {
-      name = stem + " (" + std::to_string(n) + ")" + kEnding;
+    // The file is created only under a free name, in one step; a name taken meanwhile (by another program,
+    // a second Lumora) sends us on to the next one.
+    for (int n = 1; n <= kMaxNameTries; ++n) {
+      const std::string name = n == 1 ? stem + kEnding : stem + " (" + std::to_string(n) + ")" + kEnding;
+      const NewFileResult result = window.WriteNewFile(name, text);
+      if (result.status == NewFileStatus::kNameTaken) continue;
+      written = result.status == NewFileStatus::kWritten;
+      break;
     }
-    written = !window.FileExists(name) && window.WriteNewFile(name, text);
   }
   window.ShowStatus(written ? kExportDoneText : kExportFailedText);
 }

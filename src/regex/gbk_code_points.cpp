@@ -4,15 +4,15 @@
 #include <vector>
 
 #include "web/charset.h"
+#include "web/gbk_text.h"
 
 namespace {
 
-constexpr unsigned kFirstLead = 0x81, kLastLead = 0xFE;
+constexpr unsigned kFirstLead = kGbkFirstLeadByte, kLastLead = kGbkLastLeadByte;
 constexpr unsigned kFirstTrail = 0x40, kLastTrail = 0xFE;
 constexpr unsigned kTrailCount = kLastTrail - kFirstTrail + 1;  // table columns, 0x7F included
 constexpr size_t kPairsPerRow = kTrailCount - 1;
 
-bool IsLead(unsigned b) { return b >= kFirstLead && b <= kLastLead; }
 bool IsTrail(unsigned b) { return b >= kFirstTrail && b <= kLastTrail && b != 0x7F; }
 
 // UTF-16 units of `gbk` through the platform's code page 936 converter (the one every other text of the
@@ -81,7 +81,7 @@ const PairTable& Pairs() {
 }  // namespace
 
 char16_t GbkPairCodePoint(unsigned char lead, unsigned char trail) {
-  if (!IsLead(lead) || !IsTrail(trail)) return 0;
+  if (!IsGbkLeadByte(lead) || !IsTrail(trail)) return 0;
   return Pairs().Get(lead, trail);
 }
 
@@ -118,7 +118,7 @@ GbkCodePoints::GbkCodePoints(const char* gbk, size_t n) {
     if (b < 0x80) {
       out[k++] = static_cast<char16_t>(b);
       ++i;
-    } else if (IsLead(b) && i + 1 < n && IsTrail(bytes[i + 1])) {
+    } else if (IsGbkLeadByte(b) && i + 1 < n && IsTrail(bytes[i + 1])) {
       out[k] = pairs.Get(b, bytes[i + 1]);
       wide_[k / 64] |= uint64_t{1} << (k % 64);
       ++k;

@@ -7,6 +7,15 @@
 
 #include "resolve/video_row.h"
 
+// What creating a new file came to. The name may be taken by a file that appeared a moment ago (a second
+// Lumora, any other program): the caller then tries another name, where on a failure it stops.
+enum class NewFileStatus { kWritten, kNameTaken, kFailed };
+struct NewFileResult {
+  NewFileStatus status;
+  // For callers that only ask whether the file was written.
+  explicit operator bool() const { return status == NewFileStatus::kWritten; }
+};
+
 class ResultWindow {
  public:
   virtual ~ResultWindow() = default;
@@ -49,9 +58,10 @@ class ResultWindow {
   virtual std::string ClipboardText() = 0;
   virtual bool SetClipboardText(const std::string& text) = 0;
 
-  // Files, named by GBK paths. WriteNewFile creates or truncates and writes with no sharing (false on any
-  // failure); ReadWholeFile gives false when the file cannot be opened.
-  virtual bool WriteNewFile(const std::string& path, const std::string& bytes) = 0;
+  // Files, named by GBK paths. WriteNewFile creates the file only when no file has the name (in one step, so
+  // nothing can slip in between) and writes with no sharing; a file it could not write whole is removed again.
+  // ReadWholeFile gives false when the file cannot be opened.
+  virtual NewFileResult WriteNewFile(const std::string& path, const std::string& bytes) = 0;
   virtual bool ReadWholeFile(const std::string& path, std::string& bytes) = 0;
   virtual bool FileExists(const std::string& path) = 0;
   virtual void DeleteFileAt(const std::string& path) = 0;

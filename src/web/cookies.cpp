@@ -1,5 +1,7 @@
 #include "web/cookies.h"
 
+#include <unordered_set>
+
 #include "web/gbk_text.h"
 
 std::string MergeCookies(std::string& cookies, std::string& newCookies) {
@@ -7,14 +9,21 @@ std::string MergeCookies(std::string& cookies, std::string& newCookies) {
   newCookies = RemoveSpaces(newCookies);
   const std::vector<std::string> old = SplitText(cookies, ";");
   std::vector<std::string> merged = SplitText(newCookies, ";");
-  // Old items appended here take part in the later name tests too, so duplicate old names keep the first.
+  // The names in `merged` kept in a set, so a long cookie string is merged in linear time. Old items appended
+  // here take part in the later name tests too, so duplicate old names keep the first.
+  std::unordered_set<std::string> names;
+  for (const std::string& item : merged) names.insert(CookieName(item));
   for (const std::string& item : old) {
-    if (!HasCookieName(merged, CookieName(item))) merged.push_back(item);
+    if (names.insert(CookieName(item)).second) merged.push_back(item);
   }
+  static const std::string deleted = "=deleted";
   std::string joined;
+  joined.reserve(cookies.size() + newCookies.size() + 2 * merged.size());
   for (const std::string& item : merged) {
-    if (RightText(item, 8) == "=deleted") continue;
-    joined += item + "; ";
+    if (item.size() >= deleted.size() && item.compare(item.size() - deleted.size(), deleted.size(), deleted) == 0) {
+      continue;
+    }
+    joined.append(item).append("; ");
   }
   joined = LeftText(joined, static_cast<int>(joined.size()) - 2);
   cookies = JoinDistinct(joined, "; ");
@@ -34,12 +43,13 @@ bool HasCookieName(const std::vector<std::string>& list, const std::string& name
 }
 
 std::string JoinDistinct(const std::string& text, const std::string& separator) {
-  std::vector<std::string> seen;
+  const std::vector<std::string> pieces = SplitText(text, separator);
+  std::unordered_set<std::string> seen;
   std::string out;
-  for (const std::string& piece : SplitText(text, separator)) {
-    if (IndexOfText(seen, piece) != -1) continue;
-    seen.push_back(piece);
-    out += piece + separator;
+  out.reserve(text.size() + separator.size());
+  for (const std::string& piece : pieces) {
+    if (!seen.insert(piece).second) continue;
+    out.append(piece).append(separator);
   }
   return LeftText(out, static_cast<int>(out.size()) - static_cast<int>(separator.size()));
 }

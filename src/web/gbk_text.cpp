@@ -40,6 +40,31 @@ bool IsSpaceAt(const std::string& text, size_t i, size_t* width) {
   return false;
 }
 
+// The first character boundary at or after byte index `at`, walking from the boundary `from` (from <= at).
+size_t NextBoundary(const std::string& text, size_t from, size_t at) {
+  while (from < at) from += static_cast<size_t>(GbkCharLength(text, from));
+  return from;
+}
+
+// Index of the first match of `what` at a character boundary from the boundary `from` on, or npos. The
+// repeated searches resume here from where the last one stopped, so a whole text is walked once.
+size_t FindFromBoundary(const std::string& text, const std::string& what, size_t from, bool ignoreCase) {
+  if (ignoreCase || what.empty()) {
+    for (size_t i = from; i < text.size(); i += static_cast<size_t>(GbkCharLength(text, i))) {
+      if (MatchesAt(text, i, what, ignoreCase)) return i;
+    }
+    return std::string::npos;
+  }
+  // Without case folding a match is a plain byte match that starts on a boundary: let the byte search find
+  // the candidates and only step the boundaries up to each one.
+  size_t boundary = from;
+  for (size_t at = text.find(what, from); at != std::string::npos; at = text.find(what, at + 1)) {
+    boundary = NextBoundary(text, boundary, at);
+    if (boundary == at) return at;
+  }
+  return std::string::npos;
+}
+
 }  // namespace
 
 int GbkCharLength(const std::string& text, size_t i) {
@@ -49,13 +74,9 @@ int GbkCharLength(const std::string& text, size_t i) {
 int FindInText(const std::string& text, const std::string& what, int start, bool ignoreCase) {
   if (start < 1) start = 1;
   if (static_cast<size_t>(start) > text.size()) return -1;
-  size_t i = 0;
-  // Walk from the beginning so that character boundaries before `start` are known.
-  while (i < static_cast<size_t>(start - 1)) i += GbkCharLength(text, i);
-  for (; i < text.size(); i += GbkCharLength(text, i)) {
-    if (MatchesAt(text, i, what, ignoreCase)) return static_cast<int>(i) + 1;
-  }
-  return -1;
+  // Character boundaries before `start` are only known by walking from the beginning.
+  const size_t at = FindFromBoundary(text, what, NextBoundary(text, 0, static_cast<size_t>(start - 1)), ignoreCase);
+  return at == std::string::npos ? -1 : static_cast<int>(at) + 1;
 }
 
 int FindLastInText(const std::string& text, const std::string& what, bool ignoreCase) {
@@ -122,30 +143,34 @@ std::vector<std::string> SplitText(const std::string& text, const std::string& s
     pieces.push_back(text);
     return pieces;
   }
-  int from = 1;
+  size_t from = 0;  // byte index where the next piece starts
+  size_t boundary = 0;  // the first character boundary at or after `from`
   for (;;) {
-    const int at = FindInText(text, separator, from);
-    if (at == -1) {
-      if (static_cast<size_t>(from) <= text.size()) pieces.push_back(text.substr(static_cast<size_t>(from - 1)));
+    const size_t at = FindFromBoundary(text, separator, boundary, false);
+    if (at == std::string::npos) {
+      if (from < text.size()) pieces.push_back(text.substr(from));
       return pieces;
     }
-    pieces.push_back(text.substr(static_cast<size_t>(from - 1), static_cast<size_t>(at - from)));
-    from = at + static_cast<int>(separator.size());
+    pieces.push_back(text.substr(from, at - from));
+    from = at + separator.size();
+    boundary = NextBoundary(text, at, from);
   }
 }
 
 std::string ReplaceAllText(const std::string& text, const std::string& from, const std::string& to) {
-  if (from.empty()) return text;
+  if (from.empty() || text.find(from) == std::string::npos) return text;
   std::string out;
-  int pos = 1;
+  size_t rest = 0;  // byte index of the text not yet copied
+  size_t boundary = 0;
   for (;;) {
-    const int at = FindInText(text, from, pos);
-    if (at == -1) break;
-    out.append(text, static_cast<size_t>(pos - 1), static_cast<size_t>(at - pos));
+    const size_t at = FindFromBoundary(text, from, boundary, false);
+    if (at == std::string::npos) break;
+    out.append(text, rest, at - rest);
     out += to;
-    pos = at + static_cast<int>(from.size());
+    rest = at + from.size();
+    boundary = NextBoundary(text, at, rest);
   }
-  if (static_cast<size_t>(pos) <= text.size()) out.append(text, static_cast<size_t>(pos - 1), std::string::npos);
+  if (rest < text.size()) out.append(text, rest, std::string::npos);
   return out;
 }
 

@@ -1,12 +1,17 @@
 #pragma once
-// The program's one text toolkit. Texts are GBK byte strings: ASCII bytes stand for themselves and every byte
-// of 0x80 or above starts a two-byte character. Positions are 1-based byte positions and -1 means "not found".
-// Searches only try matches at character boundaries, so a match never starts on a trail byte.
+// The program's one text toolkit. Texts are GBK byte strings (code page 936): a lead byte 0x81-0xFE starts a
+// two-byte character, every other byte stands for itself (0x80 is the euro sign, 0xFF unused). Positions are
+// 1-based byte positions and -1 means "not found". Searches only try matches at character boundaries, so a
+// match never starts on a trail byte. Every routine takes time linear in its text (times the length of a
+// searched-for text): network input can be large.
 #include <cstdint>
 #include <string>
 #include <vector>
 
-inline bool IsGbkLeadByte(unsigned char b) { return b >= 0x80; }
+// The code page's one rule for the lead byte of a double-byte character, used by the text routines and the
+// regex wrapper alike.
+constexpr unsigned kGbkFirstLeadByte = 0x81, kGbkLastLeadByte = 0xFE;
+inline bool IsGbkLeadByte(unsigned b) { return b >= kGbkFirstLeadByte && b <= kGbkLastLeadByte; }
 
 // Byte length of the character starting at byte index i (0-based): 2 for a lead byte followed by a trail byte.
 int GbkCharLength(const std::string& text, size_t i);

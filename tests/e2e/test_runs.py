@@ -14,8 +14,8 @@ import time
 import unittest
 import urllib.request
 
-from lumora_gui import (BundledSite, IDS, ClipboardOffer, GuiTestCase, ROOT, probe_ok, read_x_clipboard,
-                        wait_until)
+from lumora_gui import (BundledSite, IDS, INVALID_ADDRESS, ClipboardOffer, GuiTestCase, ROOT, probe_ok,
+                        read_x_clipboard, wait_until, xdotool)
 
 PORT = BundledSite.PORT
 SITE = "127.0.0.1:%d" % PORT
@@ -135,6 +135,11 @@ class RunsTestCase(GuiTestCase):
     def wait_status(self, lumora, text, timeout=RUN_WAIT_S):
         wait_until(lambda: lumora.status() == text, timeout=timeout, interval=0.2, what="status " + text)
 
+    def window_thread_done(self):
+        """Returns once the window's thread has finished what it was doing (a menu item's action): a command
+        sent to the window is answered only then."""
+        probe_ok("send", 0)
+
     def list_menu(self, lumora, item, row=None):
         """Right-clicks into ResultList (on `row` when given, which selects it) and picks a ListMenu item."""
         lumora.open_list_menu(row)
@@ -176,10 +181,10 @@ class RunsTestCase(GuiTestCase):
 
 
 def offer_text_on_clipboard(lumora, text):
-    """Offers the text on the X clipboard, as a copy in another program would."""
+    """Offers the text on the X clipboard, as a copy in another program would, and returns once it is there."""
     offer = ClipboardOffer(text)
     lumora.clipboard_offers.append(offer)
-    time.sleep(0.3)
+    wait_until(lambda: read_x_clipboard() == text, what="text offered on the clipboard")
 
 
 class SingleVideoTest(RunsTestCase):
@@ -367,11 +372,14 @@ class ListActionsTest(RunsTestCase):
         self.list_menu(lumora, REMOVE_ALL)
         wait_until(lambda: lumora.rows() == [], what="all rows removed")
 
-        # No rows: nothing is exported and nothing is said.
+        # No rows: nothing is exported and nothing is said. Another text is shown first, so that an export
+        # (or its failure) would change it.
+        self.enter_address(lumora, "not an address")
+        self.wait_status(lumora, INVALID_ADDRESS)
         self.list_menu(lumora, EXPORT)
-        time.sleep(1)
+        self.window_thread_done()
         self.assertEqual(self.exports(lumora), names)
-        self.assertEqual(lumora.status(), EXPORT_DONE)
+        self.assertEqual(lumora.status(), INVALID_ADDRESS)
 
     def test_one_row_is_neither_copied_whole_nor_exported(self):
         lumora = self.session()
@@ -381,10 +389,25 @@ class ListActionsTest(RunsTestCase):
         offer_text_on_clipboard(lumora, "before")
         self.list_menu(lumora, COPY_ALL, row=0)
         self.list_menu(lumora, EXPORT, row=0)
-        time.sleep(1)
+        self.window_thread_done()
         self.assertEqual(read_x_clipboard(), "before")
         self.assertEqual(self.exports(lumora), [])
         self.assertEqual(lumora.status(), VIDEO_DONE)
+
+    def test_second_right_click_at_once_opens_the_menu_again(self):
+        # Two right clicks at one spot within the double-click time reach the list as a double click
+        # (NM_RDBLCLK); the second one opens the menu all the same. The clicks and the Escape between them go in
+        # one xdotool call, so they come well within the double-click time; should the first menu be late, the
+        # second click closes it and opens it again, so a menu shows either way.
+        lumora = self.session()
+        self.enter_address(lumora, "http://%s/video/1000001" % SITE)
+        self.wait_status(lumora, VIDEO_DONE)
+        left, top, _, bottom = lumora.row_rect(0)
+        xdotool("mousemove", "--window", lumora.window, left + 20, (top + bottom) // 2, "click", 3,
+                "sleep", "0.15", "key", "Escape", "sleep", "0.1", "click", 3)
+        lumora.wait_menu()
+        lumora.key("Escape")
+        wait_until(lambda: lumora.menu_rect() is None, what="menu closed")
 
     def test_exports_in_the_same_second_keep_each_other(self):
         lumora = self.session()
@@ -435,7 +458,8 @@ class ServiceFaultsTest(RunsTestCase):
         # The site holds the playlist page back longer than the program waits for a reply.
         lumora = self.session()
         self.enter_address(lumora, "http://%s/playlist/12?delay_ms=%d" % (SITE, PAGE_DELAY_MS))
-        self.assertEqual(lumora.status(), PLAYLIST_START)
+        # Enter has been sent, not necessarily handled yet: wait for the run's first text.
+        self.wait_status(lumora, PLAYLIST_START, timeout=10)
         lumora.open_list_menu()
         lumora.key("Escape")
         self.wait_status(lumora, "解析失败 地址无效！", timeout=PAGE_DELAY_MS / 1000)

@@ -81,6 +81,20 @@ TEST_F(ExportTest, SameSecondGetsNumberedNames) {
   EXPECT_EQ(window.StatusHistory(), std::vector<std::string>(3, kExportDoneText));
 }
 
+// Mended: a file that appears under the chosen name just before the export creates it (another program, a
+// second Lumora) is left as it is, and the export takes the next name.
+TEST_F(ExportTest, NameTakenAtTheLastMomentIsLeftAlone) {
+  window.rows = {{"T1", "Q1", "1MB", "U1"}, {"T2", "Q2", "1MB", "U2"}};
+  const std::string stem = DateTimeText(window.now);
+  window.beforeCreate = [&](const std::string& path) {
+    if (path == window.CwdPath(stem + ".downlist")) std::ofstream(path, std::ios::binary) << "theirs";
+  };
+  ExportDownloadList(window);
+  EXPECT_EQ(FakeResultWindow::ReadFile(window.CwdPath(stem + ".downlist")), "theirs");
+  EXPECT_EQ(FakeResultWindow::ReadFile(window.CwdPath(stem + " (2).downlist")).substr(0, 22), "filename=Q1-T1&fileurl");
+  EXPECT_EQ(window.StatusHistory(), std::vector<std::string>{kExportDoneText});
+}
+
 TEST_F(ExportTest, ConcurrentExportsNeverShareAName) {
   window.rows = {{"T1", "Q1", "1MB", "U1"}, {"T2", "Q2", "1MB", "U2"}};
   std::vector<std::thread> threads;

@@ -49,14 +49,20 @@ TEST_F(ListActionsTest, CopyLinkTakesTheSelectedRowOnly) {
   EXPECT_EQ(window.clipboard, "u2") << "no line break after a single link";
 }
 
+// Both actions try to copy what they should; the refusal leaves the clipboard, the rows and the status line as
+// they were, and nothing is tried a second time.
 TEST_F(ListActionsTest, CopyWhenClipboardCannotOpenChangesNothing) {
   Rows(2);
+  const auto rows = window.rows;
   window.clipboard = "before";
   window.clipboardOpens = false;
   window.selected = 0;
   CopyLink(window);
   CopyAllLinks(window);
+  EXPECT_EQ(window.Events(), (std::vector<std::string>{"clipboard-refused:u1", "clipboard-refused:u1\r\nu2\r\n"}));
   EXPECT_EQ(window.clipboard, "before");
+  EXPECT_EQ(window.rows, rows);
+  EXPECT_EQ(window.selected, 0);
 }
 
 TEST_F(ListActionsTest, RemoveRowAndRemoveAll) {

@@ -2,6 +2,8 @@
 // Test doubles for the runs: a main window on plain vectors with a temporary folder for files, and a fetcher
 // of canned replies that records what was asked. Both are safe to use from several threads.
 #include <array>
+#include <cerrno>
+#include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -134,19 +136,25 @@ class FakeResultWindow : public ResultWindow {
   }
   bool SetClipboardText(const std::string& text) override {
     std::lock_guard<std::recursive_mutex> lock(mutex);
-    if (!clipboardOpens) return false;
+    if (!clipboardOpens) {
+      events.push_back("clipboard-refused:" + text);
+      return false;
+    }
     clipboard = text;
     return true;
   }
 
   // Files: RunDirectory is "<folder>/run" in Windows form; relative names land in "<folder>/cwd".
-  bool WriteNewFile(const std::string& path, const std::string& bytes) override {
+  // Created only under a free name, as CREATE_NEW does; `beforeCreate` lets another program take the name
+  // between the caller's choice and the creation.
+  NewFileResult WriteNewFile(const std::string& path, const std::string& bytes) override {
+    if (beforeCreate) beforeCreate(Local(path));
     // The tests run as root, who may write anywhere: an unwritable folder is simulated.
-    if (writesFail) return false;
-    std::ofstream out(Local(path), std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out << bytes;
-    return static_cast<bool>(out.flush());
+    if (writesFail) return {NewFileStatus::kFailed};
+    std::FILE* file = std::fopen(Local(path).c_str(), "wbx");
+    if (!file) return {errno == EEXIST ? NewFileStatus::kNameTaken : NewFileStatus::kFailed};
+    const bool whole = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return {std::fclose(file) == 0 && whole ? NewFileStatus::kWritten : NewFileStatus::kFailed};
   }
   bool ReadWholeFile(const std::string& path, std::string& bytes) override {
     std::ifstream in(Local(path), std::ios::binary);
@@ -180,6 +188,7 @@ class FakeResultWindow : public ResultWindow {
   bool clipboardOpens = true;
   std::string runDirectory;
   bool writesFail = false;
+  std::function<void(const std::string& localPath)> beforeCreate;
   LocalTime now{2020, 5, 3, 12, 30, 45};
 
  private:

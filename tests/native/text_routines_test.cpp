@@ -66,8 +66,23 @@ TEST(TrimAndRemoveSpaces, OnlyAsciiAndFullWidthSpaces) {
   EXPECT_EQ(RemoveSpaces(" a " + fw + "b\t"), "ab\t");
 }
 
+// Code page 936: only 0x81-0xFE lead a double-byte character; 0x80 (the euro sign) and 0xFF stand alone.
+TEST(GbkCharLength, LeadBytesAreExactly81ToFE) {
+  for (int b = 0; b < 256; ++b) {
+    const std::string text = {static_cast<char>(b), '"'};
+    EXPECT_EQ(GbkCharLength(text, 0), b >= 0x81 && b <= 0xFE ? 2 : 1) << b;
+  }
+  // A title ending in the euro sign keeps the quote after it, and with it the next field.
+  const std::string reply = "\"title\":\"Live \x80\",\"size\":12,";
+  EXPECT_EQ(TextBetween(reply, "\"title\":\"", "\""), "Live \x80");
+  EXPECT_EQ(TextBetween(reply, "\"size\":", ","), "12");
+}
+
 TEST(SplitText, KeepsInnerEmptyPiecesButNoTrailingOne) {
   using V = std::vector<std::string>;
+  // A separator ending in a lead byte ends inside a character: the search goes on at the next boundary.
+  EXPECT_EQ(SplitText(kZhong + "a" + kZhong + "b", "\xD6"), (V{"", "\xD0" "a", "\xD0" "b"}));
+  EXPECT_EQ(ReplaceAllText(kZhong + "a" + kZhong + "b", "\xD6", "-"), "-\xD0" "a-\xD0" "b");
   EXPECT_EQ(SplitText("a;b", ";"), (V{"a", "b"}));
   EXPECT_EQ(SplitText("a;;b", ";"), (V{"a", "", "b"}));
   EXPECT_EQ(SplitText("a;b;", ";"), (V{"a", "b"}));

@@ -7,6 +7,7 @@
 #include <functional>
 #include <thread>
 
+#include "app/command_ids.h"
 #include "app/gbk_files.h"
 #include "app/main_window.h"
 #include "app/message_pump.h"
@@ -97,13 +98,20 @@ TEST_F(AppMainWindow, StatusAndUrlBoxFromAWorkerThread) {
   EXPECT_STREQ(status, L"A&B");
 }
 
+// The state is the item's check mark: what the operations set shows in the menu, and a mark set on the item
+// by any other way is what they read.
 TEST_F(AppMainWindow, AutoExportStateLivesInTheMenuItem) {
   ResultWindow& w = window_.results();
-  const bool atStart = w.AutoExportChecked();
-  w.SetAutoExportChecked(!atStart);
-  EXPECT_EQ(w.AutoExportChecked(), !atStart);
-  w.SetAutoExportChecked(atStart);
-  EXPECT_EQ(w.AutoExportChecked(), atStart);
+  const HMENU options = window_.menus().options;
+  auto itemChecked = [&] { return (GetMenuState(options, kAutoExportItemId, MF_BYCOMMAND) & MF_CHECKED) != 0; };
+  for (bool checked : {true, false, true}) {
+    w.SetAutoExportChecked(checked);
+    EXPECT_EQ(itemChecked(), checked);
+  }
+  for (bool checked : {false, true, false}) {
+    CheckMenuItem(options, kAutoExportItemId, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+    EXPECT_EQ(w.AutoExportChecked(), checked);
+  }
 }
 
 TEST_F(AppMainWindow, ClipboardCarriesUnicodeAndCodePage936Text) {
@@ -124,6 +132,32 @@ TEST_F(AppMainWindow, ClipboardCarriesUnicodeAndCodePage936Text) {
   EXPECT_EQ(w.ClipboardText(), "a\r\nb\r\n");
 }
 
+// What the program puts on the clipboard is owned by MainWindow (Windows fails SetClipboardData after
+// EmptyClipboard without an owner). While another program holds the clipboard open, a copy gives up after its
+// brief retries, reports so and leaves the clipboard as it was.
+TEST_F(AppMainWindow, ClipboardOwnerAndAnotherHolder) {
+  ResultWindow& w = window_.results();
+  ASSERT_TRUE(w.SetClipboardText("first"));
+  EXPECT_EQ(GetClipboardOwner(), window_.handle());
+
+  HANDLE opened = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  HANDLE release = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  std::thread holder([&] {
+    const BOOL held = OpenClipboard(nullptr);
+    SetEvent(opened);
+    WaitForSingleObject(release, INFINITE);
+    if (held) CloseClipboard();
+  });
+  WaitForSingleObject(opened, INFINITE);
+  EXPECT_FALSE(w.SetClipboardText("second"));
+  EXPECT_EQ(w.ClipboardText(), "");
+  SetEvent(release);
+  holder.join();
+  CloseHandle(opened);
+  CloseHandle(release);
+  EXPECT_EQ(w.ClipboardText(), "first");
+}
+
 TEST_F(AppMainWindow, FilesWithChineseNames) {
   ResultWindow& w = window_.results();
   wchar_t temp[MAX_PATH];
@@ -135,13 +169,15 @@ TEST_F(AppMainWindow, FilesWithChineseNames) {
   std::string read;
   ASSERT_TRUE(w.ReadWholeFile(path, read));
   EXPECT_EQ(read, content);
-  ASSERT_TRUE(w.WriteNewFile(path, "x"));
+  // A name that is taken keeps its file: the caller hears so and can take another name.
+  EXPECT_EQ(w.WriteNewFile(path, "x").status, NewFileStatus::kNameTaken);
   ASSERT_TRUE(w.ReadWholeFile(path, read));
-  EXPECT_EQ(read, "x");
+  EXPECT_EQ(read, content);
   w.DeleteFileAt(path);
   EXPECT_FALSE(w.FileExists(path));
   EXPECT_FALSE(w.ReadWholeFile(path, read));
-  EXPECT_FALSE(w.WriteNewFile(GbkFromWide(std::wstring(temp) + L"no-such-folder\\x.txt"), "x"));
+  EXPECT_EQ(w.WriteNewFile(GbkFromWide(std::wstring(temp) + L"no-such-folder\\x.txt"), "x").status,
+            NewFileStatus::kFailed);
   EXPECT_FALSE(w.RunDirectory().empty());
   EXPECT_NE(w.RunDirectory().back(), '\\');
 }

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <climits>
 #include <string>
 
+#include "app/about_window.h"
 #include "app/gbk_files.h"
 #include "app/settings_file.h"
 #include "web/wide_text_win.h"
@@ -24,7 +26,10 @@ class AppSettingsFile : public ::testing::Test {
     DeleteFileAt(ConfigPath());
     RemoveDirectoryW(folder_.c_str());
   }
-  void WriteConfig(const std::string& text) { ASSERT_TRUE(WriteNewFile(ConfigPath(), text)); }
+  void WriteConfig(const std::string& text) {
+    DeleteFileAt(ConfigPath());
+    ASSERT_TRUE(WriteNewFile(ConfigPath(), text));
+  }
   std::string ConfigText() {
     std::string text;
     ReadWholeFile(ConfigPath(), text);
@@ -53,6 +58,16 @@ TEST_F(AppSettingsFile, ThemeColourAtStart) {
     WriteConfig(c.file);
     EXPECT_EQ(ReadSavedThemeColour(), c.colour) << c.file;
   }
+}
+
+TEST(AboutColour, TenBelowTheSavedColourWithoutOverflow) {
+  const struct {
+    int saved, about;
+  } cases[] = {
+      {8854111, 8854101}, {14662942, 14662932}, {0, -10}, {INT_MAX, INT_MAX - 10},
+      {INT_MIN + 10, INT_MIN}, {INT_MIN + 9, INT_MIN}, {INT_MIN, INT_MIN},
+  };
+  for (const auto& c : cases) EXPECT_EQ(AboutColour(c.saved), c.about) << c.saved;
 }
 
 TEST_F(AppSettingsFile, AutoExportOnlyForExactTrue) {

@@ -152,13 +152,20 @@ TEST(ImageBox, ADestroyedCanvasFreesItsEntryForTheNextBox) {
     first.window = MakeChild(w, 0, L"Static", L"", SS_LEFT, 10, 40, 16, 16);
     second.window = MakeChild(w, 0, L"Static", L"", SS_LEFT, 40, 40, 16, 16);
   });
+  // Counted once the window has painted, and again once the box has painted too: the box's cache is made at
+  // its first paint, and it is that cache the destroyed canvas must give back.
+  Pump();
+  const int withoutBox = MemoryDcCount();
   const int entry = first.box.AttachImageBox(first.window, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
                                              SolidPng(16, 0xFFFF0000));
-  const int memoryDcs = MemoryDcCount();
+  InvalidateRect(first.window, nullptr, FALSE);
+  Pump();
+  ASSERT_GT(first.box.RenderCount(), 0) << "the box has painted";
+  ASSERT_GT(MemoryDcCount(), withoutBox) << "the box keeps its picture in memory DCs";
   DestroyWindow(first.window);
   EXPECT_EQ(first.box.Window(), nullptr);
   EXPECT_TRUE(ImageBoxList()[static_cast<size_t>(entry - 1)].free);
-  EXPECT_LE(MemoryDcCount(), memoryDcs);
+  EXPECT_EQ(MemoryDcCount(), withoutBox);
   EXPECT_EQ(second.box.AttachImageBox(second.window, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
                                       SolidPng(16, 0xFF00FF00)),
             entry);
