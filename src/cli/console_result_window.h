@@ -36,7 +36,7 @@ class ConsoleResultWindow : public ResultWindow {
 
   std::string ClipboardText() override { return std::string(); }
   bool SetClipboardText(const std::string&) override { return false; }
-  bool WriteNewFile(const std::string&, const std::string&) override { return false; }
+  NewFileResult WriteNewFile(const std::string&, const std::string&) override { return {NewFileStatus::kFailed}; }
   bool ReadWholeFile(const std::string&, std::string&) override { return false; }
   bool FileExists(const std::string&) override { return false; }
   void DeleteFileAt(const std::string&) override {}

@@ -17,19 +17,30 @@ namespace {
 
 constexpr char kCtrlZ = 26;
 
-// A name no other run of this or another Lumora uses at the same time: two clipboard runs sharing one file
-// would overwrite and delete each other's list.
-std::string NewTemporaryPath(ResultWindow& window) {
+constexpr int kTemporaryNameTries = 100;
+
+// Writes `text` to a file of this run's own in the run directory and gives its path; empty when it cannot be
+// written. The name is created in one step, so a second Lumora (or any other program) taking a name a moment
+// before only moves this run on to another; two clipboard runs sharing a file would overwrite and delete each
+// other's list.
+std::string WriteTemporaryFile(ResultWindow& window, const std::string& text) {
   static std::atomic<unsigned> runNumber{0};
   std::random_device entropy;  // one per call: a shared one is not safe to draw from on two threads
   const std::string directory = window.RunDirectory();
-  for (int attempt = 0; attempt < 100; ++attempt) {
+  for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
     char name[64];
     std::snprintf(name, sizeof name, "\\temp-%08x-%u.dat", static_cast<unsigned>(entropy()), ++runNumber);
     const std::string path = directory + name;
-    if (!window.FileExists(path)) return path;
+    switch (window.WriteNewFile(path, text).status) {
+      case NewFileStatus::kWritten:
+        return path;
+      case NewFileStatus::kNameTaken:
+        continue;
+      case NewFileStatus::kFailed:
+        return std::string();
+    }
   }
-  return directory + "\\temp.dat";
+  return std::string();
 }
 
 class TemporaryFile {
@@ -71,8 +82,8 @@ bool ImportFromClipboard(ResultWindow& window, PageFetcher& fetcher, RunState& s
       window.ShowStatus(kPageAddressInvalidText);
       return false;
     }
-    const std::string path = NewTemporaryPath(window);
-    if (!window.WriteNewFile(path, text)) {
+    const std::string path = WriteTemporaryFile(window, text);
+    if (path.empty()) {
       window.ShowInfoBox(kNoWriteAccessText, kNoticeTitle);
       window.EndProgram();
       return false;

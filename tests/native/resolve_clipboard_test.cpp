@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <thread>
 
 #include "output/download_list.h"
@@ -122,6 +123,24 @@ TEST_F(ClipboardTest, TemporaryFileHoldsTheClipboardBytesDuringTheRun) {
   EXPECT_EQ(seen[0].substr(seen[0].find('=') + 1), window.clipboard);
   EXPECT_EQ(seen[0].rfind("temp", 0), 0u);
   EXPECT_EQ(seen[0].substr(seen[0].find('=') - 4, 4), ".dat");
+}
+
+// Mended: the name was checked and then created over whatever had appeared there meanwhile. Now a file another
+// program creates under the chosen name at the last moment stays as it was, and the run takes another name.
+TEST_F(ClipboardTest, NameTakenAtTheLastMomentIsLeftAlone) {
+  window.clipboard = kPage + "1\r\n" + kPage + "2\r\n";
+  std::string taken;
+  window.beforeCreate = [&](const std::string& local) {
+    if (!taken.empty()) return;
+    taken = local;
+    std::ofstream(local, std::ios::binary) << "another program's file";
+  };
+  ImportFromClipboard(window, fetcher, Fresh(), kSite);
+  EXPECT_EQ(AskedIds(fetcher), (std::vector<std::string>{"1", "2"}));
+  EXPECT_EQ(window.LastStatus(), kBatchDoneText);
+  ASSERT_FALSE(taken.empty());
+  EXPECT_EQ(FakeResultWindow::ReadFile(taken), "another program's file");
+  EXPECT_EQ(window.FilesIn("run").size(), 1u) << "only the other program's file is left";
 }
 
 TEST_F(ClipboardTest, UnwritableRunDirectoryShowsTheBoxAndEndsTheProgram) {
