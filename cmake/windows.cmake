@@ -28,13 +28,13 @@ add_executable(lumora_windows_tests ${LUMORA_WINDOWS_TESTS} ${LUMORA_RC})
 target_link_libraries(lumora_windows_tests PRIVATE lumora_win gtest gmock gtest_main)
 lumora_warnings(lumora_windows_tests)
 
-# Small programs the GUI tests run beside Lumora.exe (reading its controls, sending it commands):
-# one program per file of tests/e2e/tools.
+# Small programs the GUI tests run beside Lumora.exe (reading its controls, sending it commands, the list
+# writers for comparison): one program per file of tests/e2e/tools.
 file(GLOB LUMORA_E2E_TOOLS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/tools/*.cpp)
 foreach(f ${LUMORA_E2E_TOOLS})
   get_filename_component(n ${f} NAME_WE)
   add_executable(${n} ${f})
-  target_link_libraries(${n} PRIVATE ${LUMORA_WIN_LIBS})
+  target_link_libraries(${n} PRIVATE lumora_core ${LUMORA_WIN_LIBS})
   target_link_options(${n} PRIVATE -municode)
   lumora_warnings(${n})
 endforeach()

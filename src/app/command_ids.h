@@ -18,6 +18,7 @@ constexpr int kAutoExportItemId = 2001;
 constexpr int kImportItemId = 2002;
 constexpr int kHelpItemId = 2003;
 constexpr int kExitItemId = 2004;
+constexpr int kWatchClipboardItemId = 2005;
 
 // ListMenu
 constexpr int kCopyLinkItemId = 2101;
@@ -25,6 +26,7 @@ constexpr int kCopyAllItemId = 2102;
 constexpr int kExportItemId = 2103;
 constexpr int kRemoveItemId = 2104;
 constexpr int kRemoveAllItemId = 2105;
+constexpr int kSaveAsItemId = 2106;
 
 // Caption buttons
 constexpr int kOptionsButtonId = 2201;

@@ -13,6 +13,7 @@ struct MenuItem {
 
 constexpr MenuItem kOptionsMenuItems[] = {
     {kAutoExportItemId, kAutoExportItemText},
+    {kWatchClipboardItemId, kWatchClipboardItemText},
     {kImportItemId, kImportItemText},
     {kHelpItemId, kHelpItemText},
     {kExitItemId, kExitItemText},
@@ -20,7 +21,7 @@ constexpr MenuItem kOptionsMenuItems[] = {
 
 constexpr MenuItem kListMenuItems[] = {
     {kCopyLinkItemId, kCopyLinkItemText}, {kCopyAllItemId, kCopyAllItemText},     {kExportItemId, kExportItemText},
-    {kRemoveItemId, kRemoveItemText},     {kRemoveAllItemId, kRemoveAllItemText},
+    {kRemoveItemId, kRemoveItemText},     {kRemoveAllItemId, kRemoveAllItemText}, {kSaveAsItemId, kSaveAsItemText},
 };
 
 template <size_t N>
@@ -45,11 +46,15 @@ void DestroyMainMenus(MainMenus& menus) {
   menus = MainMenus{};
 }
 
-bool IsAutoExportChecked(const MainMenus& menus) {
-  const UINT state = GetMenuState(menus.options, kAutoExportItemId, MF_BYCOMMAND);
+bool IsOptionChecked(const MainMenus& menus, int itemId) {
+  const UINT state = GetMenuState(menus.options, static_cast<UINT>(itemId), MF_BYCOMMAND);
   return state != static_cast<UINT>(-1) && (state & MF_CHECKED) != 0;
 }
 
-void SetAutoExportChecked(const MainMenus& menus, bool checked) {
-  CheckMenuItem(menus.options, kAutoExportItemId, MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
+void SetOptionChecked(const MainMenus& menus, int itemId, bool checked) {
+  CheckMenuItem(menus.options, static_cast<UINT>(itemId), MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
 }
+
+bool IsAutoExportChecked(const MainMenus& menus) { return IsOptionChecked(menus, kAutoExportItemId); }
+
+void SetAutoExportChecked(const MainMenus& menus, bool checked) { SetOptionChecked(menus, kAutoExportItemId, checked); }

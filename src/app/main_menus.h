@@ -11,6 +11,10 @@ struct MainMenus {
 MainMenus CreateMainMenus();
 void DestroyMainMenus(MainMenus& menus);
 
+// The checked state of an OptionsMenu item (AutoExportItem, the clipboard watch), kept in the menu item itself
+// (callable from any thread).
+bool IsOptionChecked(const MainMenus& menus, int itemId);
+void SetOptionChecked(const MainMenus& menus, int itemId, bool checked);
 // AutoExportItem's checked state, kept in the menu item itself (callable from any thread).
 bool IsAutoExportChecked(const MainMenus& menus);
 void SetAutoExportChecked(const MainMenus& menus, bool checked);

@@ -6,6 +6,7 @@
 #include "image/resource_bytes.h"
 #include "app/command_ids.h"
 #include "app/gbk_files.h"
+#include "app/list_tips.h"
 #include "app/main_window_texts.h"
 #include "app/owner_drawn_menu.h"
 #include "app/plain_look.h"
@@ -81,7 +82,7 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLORSTATIC:
       return OnControlColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
     case WM_NOTIFY:
-      OnNotify(*reinterpret_cast<const NMHDR*>(lParam));
+      OnNotify(*reinterpret_cast<NMHDR*>(lParam));
       return 0;
     case WM_COMMAND:
       // Menu items and caption buttons; control notifications carry a window in lParam.
@@ -93,7 +94,11 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DRAWITEM:
       if (DrawOwnerDrawnItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam))) return TRUE;
       break;
+    case WM_CLIPBOARDUPDATE:
+      OnClipboardUpdate();
+      return 0;
     case WM_DESTROY:
+      clipboardWatch_.SetOn(window_, false);
       PostQuitMessage(0);
       return 0;
     case WM_NCDESTROY:
@@ -108,12 +113,15 @@ void MainWindow::OnCreate() {
   controls_ = CreateMainWindowControls(window_);
   menus_ = CreateMainMenus();
   results_.Attach(window_, controls_, menus_);
+  results_.NoteOwnCopiesIn(&clipboardWatch_);
   SetWindowSubclass(controls_.urlBox, UrlBoxProc, kUrlBoxSubclassId, reinterpret_cast<DWORD_PTR>(this));
   SetWindowSubclass(controls_.urlBoxEdit, UrlBoxProc, kUrlBoxSubclassId, reinterpret_cast<DWORD_PTR>(this));
 
   SetConfigPath(ProgramDirectory());
   const int colour = ReadSavedThemeColour();
   SetAutoExportChecked(menus_, ReadSavedAutoExport());
+  SetOptionChecked(menus_, kWatchClipboardItemId, ReadSavedClipboardWatch());
+  clipboardWatch_.SetOn(window_, ReadSavedClipboardWatch());
   runs_.Create(results_, ReadSavedRunThreads());
   ApplyThemeColour(colour);
   skin_hooks::SetSkinOptions();
@@ -142,12 +150,31 @@ LRESULT MainWindow::OnControlColour(HDC dc, HWND control) {
   return DefWindowProcW(window_, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control));
 }
 
-void MainWindow::OnNotify(const NMHDR& header) {
-  // A right click anywhere in the list, on a row or on empty space. A second right click at the same spot
-  // within the double-click time reaches the list as a double click and comes as NM_RDBLCLK, not NM_RCLICK:
-  // it is still a right click and opens the menu.
+void MainWindow::OnNotify(NMHDR& header) {
   if (header.hwndFrom != controls_.resultList) return;
-  if (header.code == static_cast<UINT>(NM_RCLICK) || header.code == static_cast<UINT>(NM_RDBLCLK)) ShowListMenu();
+  switch (header.code) {
+    // A right click anywhere in the list, on a row or on empty space. A second right click at the same spot
+    // within the double-click time reaches the list as a double click and comes as NM_RDBLCLK, not NM_RCLICK:
+    // it is still a right click and opens the menu.
+    case NM_RCLICK:
+    case NM_RDBLCLK:
+      ShowListMenu();
+      break;
+    case NM_DBLCLK:
+      OnListDoubleClick(reinterpret_cast<const NMITEMACTIVATE&>(header).iItem);
+      break;
+    case LVN_GETINFOTIPW:
+      FillUrlTip(controls_.resultList, reinterpret_cast<NMLVGETINFOTIPW&>(header));
+      break;
+  }
+}
+
+void MainWindow::OnClipboardUpdate() {
+  if (!clipboardWatch_.IsOn()) return;
+  const std::string address = clipboardWatch_.TakeAddress(results_.ClipboardText());
+  if (address.empty()) return;
+  results_.SetUrlBoxText(address);
+  DispatchAddress();
 }
 
 void MainWindow::OnCommand(int id) {

@@ -4,6 +4,10 @@
 // process.
 #include <windows.h>
 
+#include <string>
+
+#include "app/clipboard_watch.h"
+#include "app/list_keys.h"
 #include "app/main_menus.h"
 #include "app/main_window_controls.h"
 #include "app/main_window_results.h"
@@ -19,8 +23,9 @@ class MainWindow {
   ResultWindow& results() { return results_; }
   const MainMenus& menus() const { return menus_; }
 
-  // Keys the window answers whichever of its controls has the focus (Esc cancels the run going); called by
-  // the message loop for every message before it is dispatched.
+  // Keys the window answers whichever of its controls has the focus (Esc cancels the run going, Ctrl+L and F6
+  // go to UrlBox) and ResultList's keys; called by the message loop for every message before it is
+  // dispatched.
   void PreviewMessage(const MSG& msg);
   // After the message loop: cancels the runs and waits briefly for their workers. False if one is still going.
   bool EndRuns();
@@ -35,8 +40,9 @@ class MainWindow {
   void OnCreate();
   void OnNcDestroy();
   LRESULT OnControlColour(HDC dc, HWND control);
-  void OnNotify(const NMHDR& header);
+  void OnNotify(NMHDR& header);
   void OnCommand(int id);
+  void OnClipboardUpdate();
 
   // main_window_events.cpp: the event table's actions
   void OnUrlBoxKeyDown(WPARAM key);
@@ -55,6 +61,11 @@ class MainWindow {
   void ExportAction();
   void RemoveAction();
   void RemoveAllAction();
+  void SaveAsAction();
+  void ToggleClipboardWatch();
+  void OnListKeyDown(WPARAM key, bool control);
+  void OnListDoubleClick(int row);
+  void FocusUrlBox();
   // Caption-button actions take no arguments: they reach the one MainWindow through instance_.
   static void OptionsButtonAction();
   static void ThemeButtonAction();
@@ -71,4 +82,7 @@ class MainWindow {
   MainMenus menus_;
   MainWindowResults results_;
   RunLauncher runs_;
+  ClipboardWatch clipboardWatch_;
+  ListKeys listKeys_;
+  std::string lastDispatched_;  // the address of the last run started from UrlBox
 };

@@ -76,7 +76,8 @@ HWND CreateResultList(HWND parent) {
   HWND list = CreateChild(parent, WS_EX_CLIENTEDGE, WC_LISTVIEWW, "",
                           WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_NOSORTHEADER, kResultListPlace, kResultListId);
   UseDefaultGuiFont(list);
-  const DWORD extended = LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP;
+  // Info tips: the whole URL of a row whose URL column is cut off (list_tips.h).
+  const DWORD extended = LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP | LVS_EX_INFOTIP;
   SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, extended, extended);
   for (int i = 0; i < kVideoColumnCount; ++i) {
     std::wstring header = WideFromGbk(kResultColumns[i].header);

@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "app/main_window_texts.h"
 #include "app/owner_drawn_menu.h"
+#include "app/save_list_dialog.h"
 #include "app/settings_file.h"
 #include "app/theme_cycle.h"
 #include "output/download_list.h"
@@ -55,6 +56,8 @@ const MainWindow::CommandAction MainWindow::kCommandActions[] = {
     {kExportItemId, &MainWindow::ExportAction},
     {kRemoveItemId, &MainWindow::RemoveAction},
     {kRemoveAllItemId, &MainWindow::RemoveAllAction},
+    {kSaveAsItemId, &MainWindow::SaveAsAction},
+    {kWatchClipboardItemId, &MainWindow::ToggleClipboardWatch},
     {kOptionsButtonId, &MainWindow::ShowOptionsMenu},
     {kThemeButtonId, &MainWindow::SwitchThemeAction},
     {0, nullptr},
@@ -67,11 +70,15 @@ void MainWindow::OnUrlBoxKeyDown(WPARAM key) {
 void MainWindow::OnUrlBoxLeftButton() { results_.SetUrlBoxText(""); }
 
 // Enter in UrlBox: the run going is cancelled and the list cleared whatever follows; a known address starts
-// its run and the handler returns at once, anything else is reported after a pause and a beep.
+// its run and the handler returns at once, anything else is reported after a pause and a beep. While a run
+// is going, Enter on an empty UrlBox or on the address of that run leaves the run alone.
 void MainWindow::DispatchAddress() {
+  const std::string address = results_.UrlBoxText();
+  if (runs_.Running() && (address.empty() || address == lastDispatched_)) return;
   runs_.CancelCurrent();
   results_.DeleteAllRows();
-  if (RunRoutine routine = RunFor(ClassifyAddress(results_.UrlBoxText()))) {
+  if (RunRoutine routine = RunFor(ClassifyAddress(address))) {
+    lastDispatched_ = address;
     runs_.Start(routine);
     return;
   }
@@ -104,17 +111,54 @@ void MainWindow::ToggleAutoExport() {
   WriteSavedAutoExport(checked);
 }
 
-void MainWindow::StartImport() { runs_.Start(ImportFromClipboard); }
+void MainWindow::StartImport() {
+  // The import's run has no address of UrlBox.
+  lastDispatched_.clear();
+  runs_.Start(ImportFromClipboard);
+}
 
 void MainWindow::CancelRun() {
   if (runs_.CancelCurrent()) results_.ShowStatus(kRunCancelledText);
 }
 
 void MainWindow::PreviewMessage(const MSG& msg) {
-  if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE && window_ &&
-      (msg.hwnd == window_ || IsChild(window_, msg.hwnd))) {
+  if (!window_ || (msg.hwnd != window_ && !IsChild(window_, msg.hwnd))) return;
+  if (msg.hwnd == controls_.resultList && msg.message == WM_LBUTTONDOWN) listKeys_.OnClick();
+  if (msg.message != WM_KEYDOWN) return;
+  const bool control = GetKeyState(VK_CONTROL) < 0;
+  if (msg.wParam == VK_ESCAPE) {
     CancelRun();
+  } else if (msg.wParam == VK_F6 || (control && msg.wParam == 'L')) {
+    FocusUrlBox();
+  } else if (msg.hwnd == controls_.resultList) {
+    OnListKeyDown(msg.wParam, control);
   }
+}
+
+void MainWindow::OnListKeyDown(WPARAM key, bool control) {
+  switch (listKeys_.OnKeyDown(key, control)) {
+    case ListKeyAction::kCopyLink:
+      CopyLinkAction();
+      break;
+    case ListKeyAction::kCopyAll:
+      CopyAllAction();
+      break;
+    case ListKeyAction::kRemove:
+      RemoveAction();
+      break;
+    case ListKeyAction::kNone:
+      break;
+  }
+}
+
+// The double click has selected the row: its link is copied as CopyLinkItem copies it.
+void MainWindow::OnListDoubleClick(int row) {
+  if (row >= 0) CopyLinkAction();
+}
+
+void MainWindow::FocusUrlBox() {
+  SetFocus(controls_.urlBoxEdit);
+  SendMessageW(controls_.urlBoxEdit, EM_SETSEL, 0, -1);
 }
 
 bool MainWindow::EndRuns() { return runs_.EndAll(kRunEndTimeoutMs); }
@@ -132,6 +176,15 @@ void MainWindow::ExportAction() { ExportDownloadList(results_); }
 void MainWindow::RemoveAction() { RemoveRow(results_); }
 
 void MainWindow::RemoveAllAction() { RemoveAllRows(results_); }
+
+void MainWindow::SaveAsAction() { SaveListAs(window_, results_); }
+
+void MainWindow::ToggleClipboardWatch() {
+  const bool checked = !IsOptionChecked(menus_, kWatchClipboardItemId);
+  SetOptionChecked(menus_, kWatchClipboardItemId, checked);
+  WriteSavedClipboardWatch(checked);
+  clipboardWatch_.SetOn(window_, checked);
+}
 
 void MainWindow::OptionsButtonAction() {
   if (instance_) instance_->OnCommand(kOptionsButtonId);

@@ -129,7 +129,10 @@ void MainWindowResults::Sleep(int milliseconds) { ::Sleep(static_cast<DWORD>(mil
 
 std::string MainWindowResults::ClipboardText() { return ReadClipboardText(window_); }
 
-bool MainWindowResults::SetClipboardText(const std::string& text) { return WriteClipboardText(window_, text); }
+bool MainWindowResults::SetClipboardText(const std::string& text) {
+  if (ownCopies_) ownCopies_->NoteOwnCopy(text);
+  return WriteClipboardText(window_, text);
+}
 
 NewFileResult MainWindowResults::WriteNewFile(const std::string& path, const std::string& bytes) {
   return ::WriteNewFile(path, bytes);

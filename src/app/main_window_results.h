@@ -2,6 +2,7 @@
 // MainWindow's operations for the runs and the list actions, on the real controls, menu, clipboard and
 // files. Every operation may be called from any thread: control changes are sent to the controls and return
 // once the control has taken them.
+#include "app/clipboard_watch.h"
 #include "app/main_menus.h"
 #include "app/main_window_controls.h"
 #include "resolve/result_window.h"
@@ -11,6 +12,9 @@ class MainWindowResults : public ResultWindow {
   // Called by MainWindow once its controls and menus exist; the handles stay valid for the window's life.
   // `window` is MainWindow itself, the owner of what the program puts on the clipboard.
   void Attach(HWND window, const MainWindowControls& controls, const MainMenus& menus);
+  // Every text the window itself puts on the clipboard is told to `watch` first, so the watch does not take
+  // the window's own copy for a new address.
+  void NoteOwnCopiesIn(ClipboardWatch* watch) { ownCopies_ = watch; }
 
   void ShowStatus(const std::string& text) override;
 
@@ -55,4 +59,5 @@ class MainWindowResults : public ResultWindow {
   HWND resultList_ = nullptr;
   HWND statusLine_ = nullptr;
   MainMenus menus_;
+  ClipboardWatch* ownCopies_ = nullptr;
 };

@@ -51,6 +51,10 @@ bool ReadSavedAutoExport() { return ReadSetting(kAutoExportKey) == "true"; }
 
 void WriteSavedAutoExport(bool checked) { WriteSetting(kAutoExportKey, checked ? "true" : "false"); }
 
+bool ReadSavedClipboardWatch() { return ReadSetting(kClipboardWatchKey) == "true"; }
+
+void WriteSavedClipboardWatch(bool checked) { WriteSetting(kClipboardWatchKey, checked ? "true" : "false"); }
+
 int ReadSavedRunThreads() {
   const std::string text = ReadSetting(kRunThreadsKey);
   if (text.empty()) return kDefaultRunThreads;

@@ -1,6 +1,7 @@
 #pragma once
-// config.ini beside the program, section "set": the theme colour ("color") and the auto-export option
-// ("save"). Read and written through the Windows profile functions; every call opens the file anew.
+// config.ini beside the program, section "set": the theme colour ("color"), the auto-export option ("save") and
+// the clipboard watch ("watch"). Read and written through the Windows profile functions; every call opens the
+// file anew.
 #include <string>
 
 // Sets ConfigPath to `runDirectory` + "\config.ini" (MainWindow's creation handler, once).
@@ -18,10 +19,14 @@ int ReadSavedThemeColour();
 // "save" is exactly "true" (case-sensitive): AutoExportItem starts checked.
 bool ReadSavedAutoExport();
 void WriteSavedAutoExport(bool checked);
+// "watch" is exactly "true": the clipboard watch starts on.
+bool ReadSavedClipboardWatch();
+void WriteSavedClipboardWatch(bool checked);
 // "threads": how many videos a run asks about at once, read like atoi and kept within 1..32; 8 when missing.
 int ReadSavedRunThreads();
 
 constexpr char kColourKey[] = "color";
 constexpr char kAutoExportKey[] = "save";
 constexpr char kRunThreadsKey[] = "threads";
+constexpr char kClipboardWatchKey[] = "watch";
 constexpr char kDefaultThemeColourText[] = "14662942";

@@ -21,7 +21,7 @@ class AboutWindowTest(GuiTestCase):
     def test_help_opens_the_about_text_modal_and_alt_f4_closes_it(self):
         lumora = self.session()
         lumora.open_options_menu()
-        lumora.pick_menu_item(3)
+        lumora.pick_menu_item(4)
         rect, text = wait_until(lumora.about, what="about window")
 
         width, height = screen_size()
@@ -47,7 +47,7 @@ class AboutWindowTest(GuiTestCase):
                 config = None if saved is None else f"[set]\r\ncolor={saved}\r\n"
                 lumora = self.session(config=config, name=f"about-colour-{saved or 'default'}")
                 lumora.open_options_menu()
-                lumora.pick_menu_item(3)
+                lumora.pick_menu_item(4)
                 rect, _ = wait_until(lumora.about, what="about window")
                 pixel = screen_pixel(rect[0] + ABOUT_BACKGROUND[0], rect[1] + ABOUT_BACKGROUND[1])
                 self.assertEqual(pixel, colour_of((saved or 14662942) - 10))

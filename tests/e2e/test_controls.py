@@ -225,7 +225,7 @@ class ControlsTest(GuiTestCase):
     def test_about_text_scrolls_with_the_wheel(self):
         lumora = self.session(config="[set]\r\ncolor=%d\r\n" % SKY_BLUE)
         lumora.open_options_menu()
-        lumora.pick_menu_item(3)
+        lumora.pick_menu_item(4)
         rect, _ = wait_until(lumora.about, what="about window")
         left, top = rect[0], rect[1]
         box = (8, 32, 328, 152)

@@ -97,7 +97,7 @@ class MainWindowTest(GuiTestCase):
         lumora = self.session()
         lumora.open_options_menu()
         lumora.screenshot("menu")
-        lumora.key("Down", "Down", "Down", "Down", "Return")
+        lumora.key("Down", "Down", "Down", "Down", "Down", "Return")
         self.assertEqual(lumora.wait_ended(timeout=5), 0)
 
     def test_alt_f4_closes_the_window_and_ends_the_program(self):

@@ -13,7 +13,7 @@ from test_runs import (PLAYLIST_DONE, SITE, clear_site_log, expected_rows, offer
 DELAY_MS = 50
 RUN_WAIT_S = 120.0
 CANCELLED = "解析已取消！"
-IMPORT_ITEM = 2
+IMPORT_ITEM = 3
 
 _site = None
 

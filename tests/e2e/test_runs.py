@@ -38,7 +38,7 @@ EXPORT_FAILED = "下载列表文件生成失败！"
 
 # ListMenu items in menu order, and OptionsMenu's ImportItem.
 COPY_LINK, COPY_ALL, EXPORT, REMOVE, REMOVE_ALL = 1, 2, 3, 4, 5
-IMPORT_ITEM = 2
+IMPORT_ITEM = 3
 
 AUTO_EXPORT_ON = "[set]\r\nsave=true\r\n"
 

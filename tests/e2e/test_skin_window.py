@@ -233,7 +233,7 @@ class SkinWindowTest(GuiTestCase):
         self.settle(lumora)
         lumora.open_options_menu()
         lumora.screenshot("options-menu")
-        lumora.pick_menu_item(3)
+        lumora.pick_menu_item(4)
         rect, _ = wait_until(lumora.about, what="about window")
         left, top = rect[0], rect[1]
         wait_until(lambda: self.screen.pixel(left + 150, top + 15) == ABOUT_COLOUR, what="about window drawn")

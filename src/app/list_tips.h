@@ -1,0 +1,10 @@
+#pragma once
+// ResultList's info tips (the list is made with LVS_EX_INFOTIP): a row whose URL the column cuts off shows the whole
+// URL when the pointer rests on it.
+#include <windows.h>
+// commctrl.h needs the types of windows.h.
+#include <commctrl.h>
+
+// LVN_GETINFOTIPW: puts the row's URL into the tip when the URL column cannot show it whole; leaves the tip
+// empty (no tip) otherwise.
+void FillUrlTip(HWND list, NMLVGETINFOTIPW& tip);

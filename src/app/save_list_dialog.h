@@ -1,0 +1,11 @@
+#pragma once
+// ListMenu's "另存为...": the list saved in a list format the user picks in the standard Save dialog.
+#include <windows.h>
+
+class ResultWindow;
+
+// Opens the Save dialog (owned by `owner`) in the run directory, named like the ".downlist" export (the ending
+// follows the file type), with one file type per list format; writes the list in the chosen type and says in StatusLine
+// whether the file was made. Nothing without a row; nothing when the dialog is cancelled. The dialog itself asks before
+// an existing file is replaced.
+void SaveListAs(HWND owner, ResultWindow& window);
