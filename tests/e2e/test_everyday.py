@@ -18,6 +18,8 @@ SAVE_AS = 6  # ListMenu's sixth item
 WATCH_ITEM = 2  # OptionsMenu's second item
 WATCH_ON = "[set]\r\nwatch=true\r\n"
 SAVE_DIALOG = "^(Save As|另存为)$"
+# The dialog's own overwrite prompt (Wine titles it "Error").
+OVERWRITE_PROMPT = "^(Error|Confirm Save As|确认另存为)$"
 
 # The dialog's file types in their order: (list format, ending the dialog adds to a bare name).
 SAVE_TYPES = [("downlist", ".downlist"), ("aria2", ".txt"), ("ef2", ".ef2"), ("urls", ".txt"), ("json", ".json")]
@@ -134,10 +136,10 @@ class SaveAsTest(EverydayTestCase):
         # No at the prompt: the dialog stays, Esc closes it, the file keeps its bytes.
         self.open_save_dialog(lumora)
         self.save_as(lumora, 4, "links")
-        wait_until(lambda: len(visible_windows(SAVE_DIALOG)) >= 2, what="overwrite prompt")
+        wait_until(lambda: visible_windows(OVERWRITE_PROMPT), what="overwrite prompt")
         lumora.screenshot("prompt")
         lumora.key("n")
-        wait_until(lambda: len(visible_windows(SAVE_DIALOG)) == 1, what="prompt closed")
+        wait_until(lambda: not visible_windows(OVERWRITE_PROMPT), what="prompt closed")
         lumora.key("Escape")
         wait_until(lambda: not visible_windows(SAVE_DIALOG), what="dialog closed")
         with open(path, "rb") as f:
@@ -147,7 +149,7 @@ class SaveAsTest(EverydayTestCase):
         # Yes at the prompt: replaced.
         self.open_save_dialog(lumora)
         self.save_as(lumora, 4, "links")
-        wait_until(lambda: len(visible_windows(SAVE_DIALOG)) >= 2, what="overwrite prompt")
+        wait_until(lambda: visible_windows(OVERWRITE_PROMPT), what="overwrite prompt")
         lumora.key("y")
         wait_until(lambda: lumora.status() == EXPORT_DONE, what="saved")
         with open(path, "rb") as f:
