@@ -9,7 +9,7 @@ import unittest
 
 from lumora_gui import (BUILD, BundledSite, ClipboardOffer, GuiTestCase, WINE, read_x_clipboard, wait_until,
                         wine_env, xdotool)
-from test_runs import (EXPORT_DONE, PLAYLIST_DONE, SITE, VIDEO_DONE, clear_site_log, expected_rows,
+from test_runs import (DATE_NAME, EXPORT_DONE, PLAYLIST_DONE, SITE, VIDEO_DONE, clear_site_log, expected_rows,
                        requested_paths, service_path)
 
 DELAY_MS = 50
@@ -100,6 +100,13 @@ class SaveAsTest(EverydayTestCase):
         lumora.type(name)
         lumora.key("Return")
 
+    def wait_bytes(self, path, expected):
+        """Until the file holds exactly `expected` (the program may still be writing it)."""
+        def written():
+            with open(path, "rb") as f:
+                return f.read() == expected
+        wait_until(written, what="the writers' bytes in " + os.path.basename(path))
+
     def test_every_format_byte_for_byte_then_one_row(self):
         lumora = self.session()
         rows = self.list_video(lumora, "1000001")
@@ -112,8 +119,7 @@ class SaveAsTest(EverydayTestCase):
                 self.save_as(lumora, number, name)
                 wait_until(lambda: not visible_windows(SAVE_DIALOG), what="dialog closed")
                 wait_until(lambda: lumora.status() == EXPORT_DONE and os.path.exists(path), what=path)
-                with open(path, "rb") as f:
-                    self.assertEqual(f.read(), writers_bytes(format_name, rows))
+                self.wait_bytes(path, writers_bytes(format_name, rows))
         # Delete removes the selected row, twice: one row is saved too.
         for _ in range(2):
             lumora.select_row(0)
@@ -123,12 +129,17 @@ class SaveAsTest(EverydayTestCase):
         self.save_as(lumora, 5, "one-row")
         path = os.path.join(lumora.folder, "one-row.json")
         wait_until(lambda: os.path.exists(path), what=path)
-        with open(path, "rb") as f:
-            self.assertEqual(f.read(), writers_bytes("json", lumora.rows()))
+        self.wait_bytes(path, writers_bytes("json", lumora.rows()))
 
-    def test_existing_file_is_replaced_only_after_the_prompt(self):
+    def test_default_name_and_place_then_replacing_only_after_the_prompt(self):
         lumora = self.session()
         rows = self.list_video(lumora, "1000002")
+        # Enter at once: the export's date-and-time name, in the program's folder, as a .downlist.
+        self.open_save_dialog(lumora)
+        lumora.key("Return")
+        names = wait_until(lambda: [n for n in os.listdir(lumora.folder) if DATE_NAME.match(n)], what="default name")
+        self.wait_bytes(os.path.join(lumora.folder, names[0]), writers_bytes("downlist", rows))
+        self.assertEqual(lumora.status(), EXPORT_DONE)
         path = os.path.join(lumora.folder, "links.txt")
         with open(path, "wb") as f:
             f.write(b"earlier list\n")
@@ -144,16 +155,15 @@ class SaveAsTest(EverydayTestCase):
         wait_until(lambda: not visible_windows(SAVE_DIALOG), what="dialog closed")
         with open(path, "rb") as f:
             self.assertEqual(f.read(), b"earlier list\n")
-        self.assertEqual(lumora.status(), VIDEO_DONE)
+        self.assertEqual(lumora.status(), EXPORT_DONE, "a cancelled dialog says nothing")
 
         # Yes at the prompt: replaced.
         self.open_save_dialog(lumora)
         self.save_as(lumora, 4, "links")
         wait_until(lambda: visible_windows(OVERWRITE_PROMPT), what="overwrite prompt")
         lumora.key("y")
-        wait_until(lambda: lumora.status() == EXPORT_DONE, what="saved")
-        with open(path, "rb") as f:
-            self.assertEqual(f.read(), writers_bytes("urls", rows))
+        self.wait_bytes(path, writers_bytes("urls", rows))
+        self.assertEqual(lumora.status(), EXPORT_DONE)
 
 
 class ClipboardWatchTest(EverydayTestCase):
