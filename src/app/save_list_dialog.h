@@ -4,8 +4,8 @@
 
 class ResultWindow;
 
-// Opens the Save dialog (owned by `owner`) in the run directory, named like the ".downlist" export (the ending
-// follows the file type), with one file type per list format; writes the list in the chosen type and says in StatusLine
-// whether the file was made. Nothing without a row; nothing when the dialog is cancelled. The dialog itself asks before
-// an existing file is replaced.
+// Opens the Save dialog (owned by `owner`) in the run directory, named like the ".downlist" export (the
+// ending follows the file type), with one file type per list format; writes the list in the chosen type and
+// says in StatusLine whether the file was made. Nothing without a row; nothing when the dialog is cancelled.
+// The dialog itself asks before an existing file is replaced.
 void SaveListAs(HWND owner, ResultWindow& window);
