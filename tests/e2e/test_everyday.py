@@ -121,10 +121,11 @@ class SaveAsTest(EverydayTestCase):
                 wait_until(lambda: lumora.status() == EXPORT_DONE and os.path.exists(path), what=path)
                 self.wait_bytes(path, writers_bytes(format_name, rows))
         # Delete removes the selected row, twice: one row is saved too.
-        for _ in range(2):
-            lumora.select_row(0)
+        # Each click on a row of its own: a second click on the same spot at once would be a double click.
+        for row, left in ((0, 2), (1, 1)):
+            lumora.select_row(row)
             lumora.key("Delete")
-        wait_until(lambda: len(lumora.rows()) == 1, what="one row left")
+            wait_until(lambda: len(lumora.rows()) == left, what="%d rows left" % left)
         self.open_save_dialog(lumora)
         self.save_as(lumora, 5, "one-row")
         path = os.path.join(lumora.folder, "one-row.json")
