@@ -3,7 +3,7 @@ with no delay and with a 50 ms delay on every reply, each with threads=8 (the de
 after the other) in config.ini, alternating. For each: the wall time from Enter to the end text, the time to the
 first row, how quickly the user-interface thread answers a sent message throughout the run
 (bench/windows/run_responsiveness.exe, which sends WM_NULL with SendMessageTimeout every few ms), and the
-processor time Lumora.exe and the wineserver used from Enter to the end; the same watch on an idle window for
+processor time Lumora.exe used from Enter to the end; the same watch on an idle window for
 comparison.
 
 Not a test: it measures and prints, asserts nothing about time, and runs only with LUMORA_BENCH=1.
@@ -30,19 +30,6 @@ def cpu_seconds(pid):
     with open("/proc/%d/stat" % pid) as f:
         fields = f.read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
-
-
-def wineserver_pid():
-    """The wineserver of this prefix (other sessions on the machine may run their own)."""
-    prefix = os.environ.get("WINEPREFIX", "").encode()
-    for pid in subprocess.run(["pgrep", "-x", "wineserver"], capture_output=True, text=True).stdout.split():
-        try:
-            with open("/proc/%s/environ" % pid, "rb") as f:
-                if b"WINEPREFIX=" + prefix + b"\0" in f.read():
-                    return int(pid)
-        except OSError:
-            pass
-    return 0
 
 
 class Site:
@@ -78,17 +65,16 @@ class PlaylistBenchmark(GuiTestCase):
         time.sleep(3)  # the watcher finds the window and starts sampling
         lumora.click_url_box()
         lumora.type("http://%s/playlist/200" % SITE)
-        cpu_before = cpu_seconds(lumora.process.pid), cpu_seconds(wineserver_pid())
+        cpu_before = cpu_seconds(lumora.process.pid)
         enter = time.time() * 1000
         lumora.key("Return")
         out, _ = watcher.communicate(timeout=700)
-        cpu_after = cpu_seconds(lumora.process.pid), cpu_seconds(wineserver_pid())
+        cpu_after = cpu_seconds(lumora.process.pid)
         figures = json.loads(out.decode("ascii").strip().splitlines()[-1])
         result = {
             "delay_ms": delay_ms,
             "threads": threads,
-            "cpu_lumora_s": round(cpu_after[0] - cpu_before[0], 2),
-            "cpu_wineserver_s": round(cpu_after[1] - cpu_before[1], 2),
+            "cpu_lumora_s": round(cpu_after - cpu_before, 2),
             "rows": figures["rows"],
             "wall_s": round((figures["end"] - enter) / 1000, 2) if figures["end"] else None,
             "first_row_ms": round(figures["first_row"] - enter) if figures["first_row"] else None,
