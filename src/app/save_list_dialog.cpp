@@ -39,20 +39,6 @@ std::wstring FilterText() {
   return filter + L'\0';
 }
 
-std::vector<ListRow> ListRowsOf(ResultWindow& window) {
-  std::vector<ListRow> rows;
-  const int count = window.RowCount();
-  for (int row = 0; row < count; ++row) {
-    ListRow listRow;
-    listRow.title = window.Cell(row, kTitleColumn);
-    listRow.quality = window.Cell(row, kQualityColumn);
-    listRow.size = window.Cell(row, kSizeColumn);
-    listRow.url = window.Cell(row, kUrlColumn);
-    rows.push_back(std::move(listRow));
-  }
-  return rows;
-}
-
 // Writes the list beside the chosen file first and then puts it in the file's place, so a file the user agreed
 // to replace is only replaced by a whole list.
 bool WriteReplacing(ResultWindow& window, const std::string& path, const std::string& bytes) {

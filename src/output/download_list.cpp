@@ -32,7 +32,7 @@ std::string DateTimeText(const ResultWindow::LocalTime& time) {
   return text;
 }
 
-std::string DownloadListText(ResultWindow& window) {
+std::vector<ListRow> ListRowsOf(ResultWindow& window) {
   std::vector<ListRow> rows;
   const int count = window.RowCount();
   for (int row = 0; row < count; ++row) {
@@ -44,8 +44,10 @@ std::string DownloadListText(ResultWindow& window) {
     rows.push_back(std::move(listRow));
     window.PumpMessages();
   }
-  return DownlistBytes(rows, ListOptions());
+  return rows;
 }
+
+std::string DownloadListText(ResultWindow& window) { return DownlistBytes(ListRowsOf(window), ListOptions()); }
 
 void ExportDownloadList(ResultWindow& window) {
   // A single row is not worth a list.

@@ -2,11 +2,17 @@
 // The ".downlist" export of the result list (the format: list_format_downlist.h), for a download manager to
 // import. The file is named by the local date and time.
 #include <string>
+#include <vector>
 
+#include "output/list_row.h"
 #include "resolve/result_window.h"
 
 // "2020年5月3日12时30分45秒": the trailing zero parts (seconds, then minutes, then the hour) are left out.
 std::string DateTimeText(const ResultWindow::LocalTime& time);
+
+// The rows of the list as the list writers take them, read row by row (no video id or byte count: the list
+// does not keep them).
+std::vector<ListRow> ListRowsOf(ResultWindow& window);
 
 // The file's bytes for the rows of the list, read row by row.
 std::string DownloadListText(ResultWindow& window);
