@@ -51,11 +51,22 @@ void Print(const std::string& text) {
 
 void PrintLine(const std::string& text) { Print(text + "\n"); }
 
-HWND MainWindow() { return FindWindowW(L"LumoraMainWindow", nullptr); }
+// The window of the scenario's own Lumora. The window of the session before it, ended a moment ago, can still be
+// listed beside it while Wine tears it down: take a visible one whose controls are still there.
+HWND MainWindow() {
+  for (HWND w = FindWindowExW(nullptr, nullptr, L"LumoraMainWindow", nullptr); w;
+       w = FindWindowExW(nullptr, w, L"LumoraMainWindow", nullptr)) {
+    if (IsWindowVisible(w) && GetWindow(w, GW_CHILD)) return w;
+  }
+  return FindWindowW(L"LumoraMainWindow", nullptr);
+}
 
 HWND Child(int id) {
-  HWND main = MainWindow();
-  return main ? GetDlgItem(main, id) : nullptr;
+  for (HWND w = FindWindowExW(nullptr, nullptr, L"LumoraMainWindow", nullptr); w;
+       w = FindWindowExW(nullptr, w, L"LumoraMainWindow", nullptr)) {
+    if (HWND child = GetDlgItem(w, id)) return child;
+  }
+  return nullptr;
 }
 
 std::string RectText(RECT rect) {
