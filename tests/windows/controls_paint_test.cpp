@@ -418,7 +418,7 @@ TEST(TreePainting, PicturesBesideTheItemsAndTheFullRowOption) {
     fullRow = MakeChild(w, 0, WC_TREEVIEWW, L"", style, 220, 40, 180, 100);
   });
   HIMAGELIST images = SolidImageList(RGB(220, 0, 0));
-  SetPropA(fullRow, kPropTreeOption, reinterpret_cast<HANDLE>(1));
+  SetIntProp(fullRow, kPropTreeOption, 1);
   RECT rows[2] = {};
   HWND trees[2] = {plain, fullRow};
   for (int i = 0; i < 2; ++i) {
