@@ -38,6 +38,18 @@ HDC SnapshotWindow(HWND window, int width, int height) {
 }  // namespace
 
 void CloseEffect(HWND window) {
+  CloseEffect(window, [window](const CloseEffectFrame& f, HDC picture) {
+    ScopedGetDC screen(nullptr);
+    POINT position = {f.x, f.y};
+    SIZE size = {f.width, f.height};
+    POINT source = {0, 0};
+    BLENDFUNCTION blend = {AC_SRC_OVER, 0, static_cast<BYTE>(f.alpha), AC_SRC_ALPHA};
+    UpdateLayeredWindow(window, screen.Get(), &position, &size, picture, &source, 0, &blend, ULW_ALPHA);
+    Sleep(static_cast<DWORD>(f.sleepMs));
+  });
+}
+
+void CloseEffect(HWND window, const CloseEffectShow& show) {
   RECT client = {};
   GetClientRect(window, &client);
   LONG_PTR exStyle = GetWindowLongPtrW(window, GWL_EXSTYLE);
@@ -49,19 +61,11 @@ void CloseEffect(HWND window) {
   HDC frame = CreateMemoryDc(client.right, client.bottom);
   if (frame != nullptr) SetStretchBltMode(frame, COLORONCOLOR);
   SetWindowLongPtrW(window, GWL_EXSTYLE, GetWindowLongPtrW(window, GWL_EXSTYLE) | WS_EX_LAYERED);
-  {
-    ScopedGetDC screen(nullptr);
-    for (const CloseEffectFrame& f : CloseEffectFrames(bounds.left, bounds.top, width, height)) {
-      if (snapshot != nullptr && frame != nullptr) {
-        StretchBlt(frame, 0, 0, f.width, f.height, snapshot, 0, 0, width, height, SRCCOPY);
-      }
-      POINT position = {f.x, f.y};
-      SIZE size = {f.width, f.height};
-      POINT source = {0, 0};
-      BLENDFUNCTION blend = {AC_SRC_OVER, 0, static_cast<BYTE>(f.alpha), AC_SRC_ALPHA};
-      UpdateLayeredWindow(window, screen.Get(), &position, &size, frame, &source, 0, &blend, ULW_ALPHA);
-      Sleep(static_cast<DWORD>(f.sleepMs));
+  for (const CloseEffectFrame& f : CloseEffectFrames(bounds.left, bounds.top, width, height)) {
+    if (snapshot != nullptr && frame != nullptr) {
+      StretchBlt(frame, 0, 0, f.width, f.height, snapshot, 0, 0, width, height, SRCCOPY);
     }
+    show(f, frame);
   }
   FreeMemoryDc(snapshot);
   FreeMemoryDc(frame);

@@ -286,6 +286,26 @@ TEST_F(SkinRenderTest, CloseEffectLeavesTheWindowLayeredInPlace) {
   EXPECT_EQ(MemoryDcCount(), dcs);
 }
 
+// What the effect puts on the screen, frame by frame: the window's own picture, shrunk and fading.
+TEST_F(SkinRenderTest, CloseEffectFramesShowTheWindowShrinkingAndFading) {
+  auto w = MainLikeWindow();
+  const COLORREF lake = RGB(30, 189, 223);
+  std::vector<CloseEffectFrame> frames;
+  CloseEffect(w->Hwnd(), [&](const CloseEffectFrame& f, HDC picture) {
+    frames.push_back(f);
+    ASSERT_NE(picture, nullptr);
+    // The body's colour where the body is, in the frame's scale.
+    for (POINT p : {POINT{350, 200}, POINT{20, 400}, POINT{680, 300}}) {
+      const COLORREF seen = GetPixel(picture, p.x * f.width / 700, p.y * f.height / 436);
+      EXPECT_TRUE(ColourNear(seen, lake, 8)) << "frame " << frames.size() << " at " << p.x << "," << p.y << ": "
+                                             << std::hex << seen;
+    }
+  });
+  ASSERT_EQ(frames.size(), static_cast<size_t>(kCloseEffectFrames));
+  EXPECT_LT(frames[4].width, frames[0].width);
+  for (size_t i = 1; i < frames.size(); ++i) EXPECT_LT(frames[i].alpha, frames[i - 1].alpha) << "frame " << i;
+}
+
 TEST_F(SkinRenderTest, WindowsWithTheEffectCloseAfterIt) {
   for (int effect : {2, 0}) {
     auto w = MainLikeWindow();
