@@ -58,11 +58,13 @@ int main() {
   int argc = 0;
   wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   if (argc < 2) {
-    std::fprintf(stderr, "usage: run_responsiveness END_TEXT [TIMEOUT_MS]\n");
+    std::fprintf(stderr, "usage: run_responsiveness END_TEXT [TIMEOUT_MS [INTERVAL_MS]]\n");
     return 2;
   }
   const std::wstring endText = argv[1];
   const double timeoutMs = argc > 2 ? _wtof(argv[2]) : 600000;
+  // Every sample costs the watched program three sent messages: a longer pause lets a run go nearly unwatched.
+  const DWORD intervalMs = argc > 3 ? static_cast<DWORD>(_wtoi(argv[3])) : 5;
 
   Controls c;
   const double start = NowMs();
@@ -84,17 +86,20 @@ int main() {
     const double latency = NowMs() - before;
     if (latencies.empty() || latency > *std::max_element(latencies.begin(), latencies.end())) worstAt = before;
     latencies.push_back(latency);
+    // The status first: rows read after the end text are all the run's rows.
+    const bool ended = c.status && StatusText(c.status) == endText;
+    const double endSeen = NowMs();
     DWORD_PTR count = 0;
     if (c.list) SendMessageTimeoutW(c.list, LVM_GETITEMCOUNT, 0, 0, SMTO_NORMAL, 10000, &count);
     rows = static_cast<int>(count);
     // Enter clears the list first: the first row is the first one after the list was seen empty.
     if (rows == 0) cleared = true;
     if (cleared && rows > 0 && firstRow == 0) firstRow = NowMs();
-    if (c.status && StatusText(c.status) == endText) {
-      end = NowMs();
+    if (ended) {
+      end = endSeen;
       break;
     }
-    Sleep(5);
+    Sleep(intervalMs);
   }
   std::vector<double> sorted = latencies;
   std::sort(sorted.begin(), sorted.end());

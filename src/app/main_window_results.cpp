@@ -2,7 +2,6 @@
 
 #include <commctrl.h>
 
-#include <climits>
 #include <vector>
 
 #include "app/clipboard_text.h"
@@ -32,11 +31,11 @@ void MainWindowResults::Attach(HWND window, const MainWindowControls& controls, 
   window_ = window;
   urlBox_ = controls.urlBox;
   resultList_ = controls.resultList;
-  statusLine_ = controls.statusLine;
+  view_.Attach(controls.statusLine, controls.resultList);
   menus_ = menus;
 }
 
-void MainWindowResults::ShowStatus(const std::string& text) { SetWindowTextGbk(statusLine_, text); }
+void MainWindowResults::ShowStatus(const std::string& text) { view_.ShowStatus(WideFromGbk(text)); }
 
 std::string MainWindowResults::UrlBoxText() { return WindowText(urlBox_); }
 
@@ -65,32 +64,13 @@ void MainWindowResults::DeleteUrlBoxItem(int index) {
   SendMessageW(urlBox_, CB_DELETESTRING, static_cast<WPARAM>(index), 0);
 }
 
-int MainWindowResults::RowCount() { return static_cast<int>(SendMessageW(resultList_, LVM_GETITEMCOUNT, 0, 0)); }
-
-void MainWindowResults::AppendRows(const std::vector<VideoRow>& rows) {
-  for (const VideoRow& row : rows) {
-    const std::string* cells[kVideoColumnCount] = {&row.title, &row.quality, &row.size, &row.url};
-    std::wstring wide = WideFromGbk(*cells[kTitleColumn]);
-    LVITEMW item = {};
-    item.mask = LVIF_TEXT;
-    item.iItem = INT_MAX;  // past the end: appended
-    item.pszText = &wide[0];
-    const LRESULT at = SendMessageW(resultList_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
-    if (at < 0) return;
-    for (int column = kQualityColumn; column < kVideoColumnCount; ++column) {
-      wide = WideFromGbk(*cells[column]);
-      LVITEMW cell = {};
-      cell.iSubItem = column;
-      cell.pszText = &wide[0];
-      SendMessageW(resultList_, LVM_SETITEMTEXTW, static_cast<WPARAM>(at), reinterpret_cast<LPARAM>(&cell));
-    }
-  }
+int MainWindowResults::RowCount() {
+  return static_cast<int>(SendMessageW(resultList_, LVM_GETITEMCOUNT, 0, 0));
 }
 
-void MainWindowResults::HoldRedraw(bool hold) {
-  SendMessageW(resultList_, WM_SETREDRAW, hold ? FALSE : TRUE, 0);
-  if (!hold) RedrawWindow(resultList_, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
-}
+void MainWindowResults::AppendRows(const std::vector<VideoRow>& rows) { view_.AppendRows(rows); }
+
+void MainWindowResults::HoldRedraw(bool hold) { view_.Hold(hold); }
 
 std::string MainWindowResults::Cell(int row, int column) {
   // The list gives no length for a cell: grow the buffer until the text fits with room to spare.
@@ -113,9 +93,16 @@ int MainWindowResults::SelectedRow() {
       SendMessageW(resultList_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), MAKELPARAM(LVNI_SELECTED, 0)));
 }
 
-void MainWindowResults::DeleteRow(int row) { SendMessageW(resultList_, LVM_DELETEITEM, static_cast<WPARAM>(row), 0); }
+// A row taken out is drawn as the list draws it: what waits to be drawn is drawn first.
+void MainWindowResults::DeleteRow(int row) {
+  view_.ShowNow();
+  SendMessageW(resultList_, LVM_DELETEITEM, static_cast<WPARAM>(row), 0);
+}
 
-void MainWindowResults::DeleteAllRows() { SendMessageW(resultList_, LVM_DELETEALLITEMS, 0, 0); }
+void MainWindowResults::DeleteAllRows() {
+  view_.ShowNow();
+  SendMessageW(resultList_, LVM_DELETEALLITEMS, 0, 0);
+}
 
 bool MainWindowResults::AutoExportChecked() { return IsAutoExportChecked(menus_); }
 
@@ -123,7 +110,10 @@ void MainWindowResults::SetAutoExportChecked(bool checked) { ::SetAutoExportChec
 
 void MainWindowResults::PumpMessages() { ::PumpMessages(); }
 
-void MainWindowResults::Beep() { MessageBeep(MB_OK); }
+void MainWindowResults::Beep() {
+  view_.ShowNow();  // the end of a run: its last text and rows show with the sound
+  MessageBeep(MB_OK);
+}
 
 void MainWindowResults::Sleep(int milliseconds) { ::Sleep(static_cast<DWORD>(milliseconds > 0 ? milliseconds : 0)); }
 
@@ -155,6 +145,7 @@ ResultWindow::LocalTime MainWindowResults::Now() {
 }
 
 void MainWindowResults::ShowInfoBox(const std::string& text, const std::string& title) {
+  view_.ShowNow();
   MessageBoxW(nullptr, WideFromGbk(text).c_str(), WideFromGbk(title).c_str(), MB_OK | MB_ICONINFORMATION);
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 // MainWindow's operations for the runs and the list actions, on the real controls, menu, clipboard and
 // files. Every operation may be called from any thread: control changes are sent to the controls and return
-// once the control has taken them.
+// once the control has taken them. On the window's own thread, where the runs' steps arrive, status texts and
+// new rows are taken at once and drawn at a pace (PacedView).
 #include "app/clipboard_watch.h"
 #include "app/main_menus.h"
 #include "app/main_window_controls.h"
+#include "app/paced_view.h"
 #include "resolve/result_window.h"
 
 class MainWindowResults : public ResultWindow {
@@ -57,7 +59,7 @@ class MainWindowResults : public ResultWindow {
   HWND window_ = nullptr;
   HWND urlBox_ = nullptr;
   HWND resultList_ = nullptr;
-  HWND statusLine_ = nullptr;
+  PacedView view_;
   MainMenus menus_;
   ClipboardWatch* ownCopies_ = nullptr;
 };

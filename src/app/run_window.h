@@ -37,6 +37,7 @@ class RunWindow : public ResultWindow {
   void ShowInfoBox(const std::string& text, const std::string& title) override;
   void EndProgram() override;
 
+  void InOneStep(const std::function<void()>& steps) override { Step(steps); }
   void PumpMessages() override {}  // a worker has no windows of its own to serve
   void Sleep(int milliseconds) override { real_.Sleep(milliseconds); }
   std::string ClipboardText() override { return real_.ClipboardText(); }

@@ -17,6 +17,8 @@ namespace {
 
 // How often a waiting run looks at its stop request; a cancelled fetch wakes it sooner.
 constexpr std::chrono::milliseconds kCancelPoll{25};
+// The most videos handed to the window in one step: the window answers nothing else while it takes them.
+constexpr size_t kMostVideosPerStep = 8;
 
 class OrderedResolution {
  public:
@@ -38,7 +40,7 @@ class OrderedResolution {
       if (beforeVideo_) beforeVideo_(Index(i), Count());
       VideoOutcome outcome = FetchVideo(fetcher_, settings_, ids_[i], lastLevelOnly_, matcher);
       if (Cancelled()) return false;
-      Deliver(i, outcome);
+      window_.InOneStep([&] { Deliver(i, outcome); });
     }
     return !Cancelled();
   }
@@ -54,15 +56,19 @@ class OrderedResolution {
     while (delivered < ids_.size()) {
       std::vector<VideoOutcome> ready = NextReady(delivered);
       if (ready.empty()) break;
-      // Several videos at once become one batch of rows, drawn once.
-      const bool batch = ready.size() > 1;
-      if (batch) window_.HoldRedraw(true);
-      for (const VideoOutcome& outcome : ready) {
-        if (Cancelled()) break;
-        if (beforeVideo_) beforeVideo_(Index(delivered), Count());
-        Deliver(delivered++, outcome);
-      }
-      if (batch) window_.HoldRedraw(false);
+      // The ready videos go to the window in one step; several at once become one batch of rows, drawn once.
+      const size_t before = delivered;
+      window_.InOneStep([&] {
+        const bool batch = ready.size() > 1;
+        if (batch) window_.HoldRedraw(true);
+        for (const VideoOutcome& outcome : ready) {
+          if (Cancelled()) break;
+          if (beforeVideo_) beforeVideo_(Index(delivered), Count());
+          Deliver(delivered++, outcome);
+        }
+        if (batch) window_.HoldRedraw(false);
+      });
+      if (delivered == before) break;  // the window dropped the step: this run is no longer its run
     }
     Stop(nullptr);
     for (std::thread& thread : threads) thread.join();
@@ -107,7 +113,8 @@ class OrderedResolution {
     }
   }
 
-  // Waits for video `from` and takes it with every answered video right after it; empty once the run stops.
+  // Waits for video `from` and takes it with the answered videos right after it, up to a step's worth; empty
+  // once the run stops.
   std::vector<VideoOutcome> NextReady(size_t from) {
     std::unique_lock<std::mutex> lock(mutex_);
     while (!slots_[from].ready) {
@@ -116,7 +123,8 @@ class OrderedResolution {
     }
     if (stopped_ || Cancelled()) return {};
     std::vector<VideoOutcome> ready;
-    for (size_t i = from; i < slots_.size() && slots_[i].ready; ++i) ready.push_back(std::move(slots_[i].outcome));
+    const size_t end = std::min(slots_.size(), from + kMostVideosPerStep);
+    for (size_t i = from; i < end && slots_[i].ready; ++i) ready.push_back(std::move(slots_[i].outcome));
     return ready;
   }
 

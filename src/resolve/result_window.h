@@ -2,6 +2,7 @@
 // What the runs and the output actions need of the main window and the desktop around it. The Windows
 // program implements it on the real controls, clipboard and files (every operation callable from any
 // thread); tests implement it on plain vectors and a temporary folder.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,10 @@ class ResultWindow {
   // AutoExportItem's checked state.
   virtual bool AutoExportChecked() = 0;
   virtual void SetAutoExportChecked(bool checked) = 0;
+
+  // Carries out `steps`, calls on this window, as one step: a window served by another thread takes them in
+  // one go, with nothing of the user's in between and one hand-over instead of one per call.
+  virtual void InOneStep(const std::function<void()>& steps) { steps(); }
 
   // Lets the calling thread's pending window messages run.
   virtual void PumpMessages() = 0;

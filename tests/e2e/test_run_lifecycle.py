@@ -1,6 +1,7 @@
 """One run at a time, many videos at once: a long playlist listed whole and in order while its replies come back
-50 ms late, a second Enter that replaces the run going, Esc that cancels it, and closing the window mid-run.
-The site is started here with every reply delayed, as on a slow line."""
+250 ms late, a second Enter that replaces the run going, Esc that cancels it, and closing the window mid-run.
+The site is started here with every reply delayed, as on a slow line: slow enough that a run of 200 videos
+(eight asked about at once, some 6 s) is still going when the scenario steps in."""
 import glob
 import os
 import re
@@ -10,7 +11,7 @@ from lumora_gui import BundledSite, GuiTestCase, wait_until
 from test_runs import (PLAYLIST_DONE, SITE, clear_site_log, expected_rows, offer_text_on_clipboard,
                        requested_paths, site_get)
 
-DELAY_MS = 50
+DELAY_MS = 250
 RUN_WAIT_S = 120.0
 CANCELLED = "解析已取消！"
 IMPORT_ITEM = 3

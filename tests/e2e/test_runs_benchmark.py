@@ -21,6 +21,9 @@ from lumora_gui import BUILD, OUTPUT, ROOT, WINE, GuiTestCase, wine_env
 PORT = int(os.environ.get("LUMORA_SITE_PORT", "47810"))
 SITE = "127.0.0.1:%d" % PORT
 PLAYLIST_DONE = "悦单解析完成！"
+# The watcher's pause between samples (ms) and the thread counts compared; both can be set for one run.
+INTERVAL_MS = os.environ.get("LUMORA_BENCH_INTERVAL_MS", "5")
+THREADS = [int(t) for t in os.environ.get("LUMORA_BENCH_THREADS", "8,1").split(",")]
 
 
 def cpu_seconds(pid):
@@ -60,7 +63,7 @@ class PlaylistBenchmark(GuiTestCase):
     def measure_with(self, delay_ms, threads):
         lumora = self.session(config="[set]\r\nthreads=%d\r\n" % threads,
                               name="runs-benchmark-delay-%d-threads-%d" % (delay_ms, threads))
-        watcher = subprocess.Popen([WINE, os.path.join(BUILD, "run_responsiveness.exe"), PLAYLIST_DONE, "600000"],
+        watcher = subprocess.Popen([WINE, os.path.join(BUILD, "run_responsiveness.exe"), PLAYLIST_DONE, "600000", INTERVAL_MS],
                                    stdout=subprocess.PIPE, env=wine_env())
         time.sleep(3)  # the watcher finds the window and starts sampling
         lumora.click_url_box()
@@ -74,6 +77,7 @@ class PlaylistBenchmark(GuiTestCase):
         result = {
             "delay_ms": delay_ms,
             "threads": threads,
+            "interval_ms": int(INTERVAL_MS),
             "cpu_lumora_s": round(cpu_after - cpu_before, 2),
             "rows": figures["rows"],
             "wall_s": round((figures["end"] - enter) / 1000, 2) if figures["end"] else None,
@@ -107,11 +111,11 @@ class PlaylistBenchmark(GuiTestCase):
             f.write(json.dumps(result) + "\n")
 
     def test_playlist_of_200_without_delay(self):
-        for threads in (8, 1):
+        for threads in THREADS:
             self.measure(0, threads)
 
     def test_playlist_of_200_with_50ms_delay(self):
-        for threads in (8, 1):
+        for threads in THREADS:
             self.measure(50, threads)
 
 

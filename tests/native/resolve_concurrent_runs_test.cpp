@@ -150,6 +150,48 @@ TEST(ConcurrentRuns, ManyRequestsAreInFlightAtOnce) {
   EXPECT_EQ(window.rows.size(), 52u);
 }
 
+// The window takes a video's rows and texts in one step of its own, several ready videos in one step but never
+// more than eight: nothing of the user's comes between them, and the window stays free between steps.
+TEST(ConcurrentRuns, VideosReachTheWindowInStepsOfAtMostEight) {
+  struct StepWindow : FakeResultWindow {
+    int depth = 0;
+    int outside = 0;  // a video's rows or end text given outside any step
+    std::vector<int> videosPerStep;
+    void InOneStep(const std::function<void()>& steps) override {
+      ++depth;
+      videosPerStep.push_back(0);
+      steps();
+      --depth;
+    }
+    void AppendRows(const std::vector<VideoRow>& newRows) override {
+      if (depth == 0) ++outside;
+      FakeResultWindow::AppendRows(newRows);
+    }
+    void ShowStatus(const std::string& text) override {
+      if (text == kVideoDoneText || text == kVideoFailedText) {
+        if (depth == 0) ++outside;
+        if (depth > 0) ++videosPerStep.back();
+      }
+      FakeResultWindow::ShowStatus(text);
+    }
+  };
+  for (int threads : {1, 8}) {
+    ScrambledSite site(40);
+    StepWindow window;
+    window.urlBox = kPlaylist;
+    site.fetcher.replies[kPlaylist] = site.PlaylistPage();
+    ASSERT_TRUE(ResolvePlaylist(window, site.fetcher, Fresh(), Site(threads)));
+    EXPECT_EQ(window.outside, 0) << "threads " << threads;
+    int videos = 0;
+    for (int n : window.videosPerStep) {
+      EXPECT_GE(n, 1);
+      EXPECT_LE(n, 8);
+      videos += n;
+    }
+    EXPECT_EQ(videos, 40) << "threads " << threads;
+  }
+}
+
 // The cancel comes from the window's side at a row, as Esc or a new run would; nothing reaches the window after
 // that step, and the run reports that it did not get to its end.
 TEST(ConcurrentRuns, CancelledRunAddsNothingMore) {
