@@ -2,13 +2,18 @@
 # Runs every fuzzing harness of tests/fuzz (built by tools/build.sh fuzz) from its committed seed corpus.
 # Usage: tools/fuzz.sh [RUNS]           each harness for RUNS executions (default 3000: the smoke check of
 #                                       tools/test.sh, the whole set well under 3 minutes on two cores)
-#        tools/fuzz.sh --time SECONDS   each harness for SECONDS (a longer run; new inputs are kept in
-#                                       $LUMORA_BUILD/fuzz-corpus/<harness>, never in the committed seeds)
+#        tools/fuzz.sh --time SECONDS [RUNS]
+#                                       each harness for SECONDS, or RUNS executions if it gets there first (a
+#                                       longer run; new inputs are kept in $LUMORA_BUILD/fuzz-corpus/<harness>,
+#                                       never in the committed seeds)
 # A finding stops its harness with a crash file in $LUMORA_BUILD/fuzz-findings; the script exits non-zero.
 set -uo pipefail
 source "$(dirname "$0")/lib/common.sh"
 limit=(-runs="${1:-3000}")
-[ "${1:-}" = --time ] && limit=(-max_total_time="${2:?seconds}")
+if [ "${1:-}" = --time ]; then
+  limit=(-max_total_time="${2:?seconds}")
+  [ -n "${3:-}" ] && limit+=(-runs="$3")
+fi
 bin=$LUMORA_BUILD/fuzz
 findings=$LUMORA_BUILD/fuzz-findings
 mkdir -p "$findings"

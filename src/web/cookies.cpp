@@ -1,5 +1,6 @@
 #include "web/cookies.h"
 
+#include <string_view>
 #include <unordered_set>
 
 #include "web/gbk_text.h"
@@ -12,6 +13,7 @@ std::string MergeCookies(std::string& cookies, std::string& newCookies) {
   // The names in `merged` kept in a set, so a long cookie string is merged in linear time. Old items appended
   // here take part in the later name tests too, so duplicate old names keep the first.
   std::unordered_set<std::string> names;
+  names.reserve(merged.size() + old.size());
   for (const std::string& item : merged) names.insert(CookieName(item));
   for (const std::string& item : old) {
     if (names.insert(CookieName(item)).second) merged.push_back(item);
@@ -44,7 +46,8 @@ bool HasCookieName(const std::vector<std::string>& list, const std::string& name
 
 std::string JoinDistinct(const std::string& text, const std::string& separator) {
   const std::vector<std::string> pieces = SplitText(text, separator);
-  std::unordered_set<std::string> seen;
+  std::unordered_set<std::string_view> seen;  // views of `pieces`, which outlive it
+  seen.reserve(pieces.size());
   std::string out;
   out.reserve(text.size() + separator.size());
   for (const std::string& piece : pieces) {

@@ -33,7 +33,7 @@ bool IsSpaceAt(const std::string& text, size_t i, size_t* width) {
     *width = 1;
     return true;
   }
-  if (i + 1 < text.size() && text.compare(i, 2, kFullWidthSpace) == 0) {
+  if (text[i] == kFullWidthSpace[0] && i + 1 < text.size() && text[i + 1] == kFullWidthSpace[1]) {
     *width = 2;
     return true;
   }
@@ -123,16 +123,18 @@ std::string TrimText(const std::string& text) {
 std::string RemoveSpaces(const std::string& text) {
   std::string out;
   out.reserve(text.size());
+  size_t run = 0;  // where the characters kept since the last space begin; copied in one go
   for (size_t i = 0; i < text.size();) {
     size_t width = 0;
     if (IsSpaceAt(text, i, &width)) {
+      out.append(text, run, i - run);
       i += width;
+      run = i;
       continue;
     }
-    const int n = GbkCharLength(text, i);
-    out.append(text, i, static_cast<size_t>(n));
-    i += static_cast<size_t>(n);
+    i += static_cast<size_t>(GbkCharLength(text, i));
   }
+  out.append(text, run, text.size() - run);
   return out;
 }
 
