@@ -7,18 +7,10 @@
 #include "app/clipboard_text.h"
 #include "app/gbk_files.h"
 #include "app/message_pump.h"
+#include "skin/window_basics.h"
 #include "web/wide_text_win.h"
 
 namespace {
-
-std::string WindowText(HWND window) {
-  const LRESULT length = SendMessageW(window, WM_GETTEXTLENGTH, 0, 0);
-  if (length <= 0) return {};
-  std::vector<wchar_t> text(static_cast<size_t>(length) + 1);
-  const LRESULT copied =
-      SendMessageW(window, WM_GETTEXT, static_cast<WPARAM>(text.size()), reinterpret_cast<LPARAM>(text.data()));
-  return GbkFromWide(text.data(), static_cast<size_t>(copied > 0 ? copied : 0));
-}
 
 void SetWindowTextGbk(HWND window, const std::string& text) {
   const std::wstring wide = WideFromGbk(text);
@@ -37,7 +29,7 @@ void MainWindowResults::Attach(HWND window, const MainWindowControls& controls, 
 
 void MainWindowResults::ShowStatus(const std::string& text) { view_.ShowStatus(WideFromGbk(text)); }
 
-std::string MainWindowResults::UrlBoxText() { return WindowText(urlBox_); }
+std::string MainWindowResults::UrlBoxText() { return GbkFromWide(WindowText(urlBox_)); }
 
 void MainWindowResults::SetUrlBoxText(const std::string& text) { SetWindowTextGbk(urlBox_, text); }
 

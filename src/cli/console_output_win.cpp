@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "cli/console_output.h"
+#include "cli/write_all.h"
 #include "web/wide_text_win.h"
 
 namespace {
@@ -8,17 +9,6 @@ namespace {
 bool IsConsole(HANDLE handle) {
   DWORD mode = 0;
   return handle != INVALID_HANDLE_VALUE && handle != nullptr && GetConsoleMode(handle, &mode);
-}
-
-bool WriteAll(HANDLE handle, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    DWORD written = 0;
-    const DWORD chunk = static_cast<DWORD>(bytes.size() - done > 65536 ? 65536 : bytes.size() - done);
-    if (!WriteFile(handle, bytes.data() + done, chunk, &written, nullptr) || written == 0) return false;
-    done += written;
-  }
-  return true;
 }
 
 // A redirected standard error gets the code page the console would show; without a console, the system's.

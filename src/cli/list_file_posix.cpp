@@ -6,22 +6,12 @@
 #include <cstdio>
 
 #include "cli/list_file.h"
+#include "cli/write_all.h"
 
 namespace {
 
 // The new file is named for this process, beside the target so the move never crosses file systems.
 std::string PartialPath(const std::string& path) { return path + ".partial-" + std::to_string(getpid()); }
-
-bool WriteAll(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
 
 bool ReadAll(int fd, std::string& bytes) {
   char buffer[65536];

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "cli/list_file.h"
+#include "cli/write_all.h"
 
 namespace {
 
@@ -31,17 +32,6 @@ class FileHandle {
  private:
   HANDLE handle_;
 };
-
-bool WriteAll(HANDLE handle, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    DWORD written = 0;
-    const DWORD chunk = static_cast<DWORD>(bytes.size() - done > 65536 ? 65536 : bytes.size() - done);
-    if (!WriteFile(handle, bytes.data() + done, chunk, &written, nullptr) || written == 0) return false;
-    done += written;
-  }
-  return true;
-}
 
 bool ReadAll(HANDLE handle, std::string& bytes) {
   char buffer[65536];
