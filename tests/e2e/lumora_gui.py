@@ -37,6 +37,9 @@ READY = "就绪！"
 INVALID_ADDRESS = "网页地址无效！"
 URL_BOX_START = "获取MV从这里开始"
 
+# A point of MainWindow's own surface, away from every control, in its client coordinates.
+SURFACE = (12, 200)
+
 # Centres of the skinned caption's buttons in MainWindow's client coordinates; left to right they are
 # ThemeButton, OptionsButton, minimize and close.
 THEME_BUTTON = (594, 11)
@@ -64,6 +67,20 @@ def wait_until(condition, timeout=WAIT_S, interval=0.05, what="condition"):
             return value
         if time.monotonic() > end:
             raise AssertionError(f"timed out waiting for {what}")
+        time.sleep(interval)
+
+
+def eventually(check, timeout=WAIT_S, interval=0.1):
+    """Runs check() until it passes (raises no AssertionError) and gives what it returns. For a picture that the
+    program draws a moment after the state it shows: the checks are the scenario's own, and once timeout has
+    passed the last failure is raised, so the report shows what was on screen."""
+    end = time.monotonic() + timeout
+    while True:
+        try:
+            return check()
+        except AssertionError:
+            if time.monotonic() > end:
+                raise
         time.sleep(interval)
 
 
@@ -219,11 +236,15 @@ class LumoraSession:
         """Types ASCII text (Chinese goes through paste())."""
         xdotool("type", "--delay", 20, text)
 
-    def paste(self, text):
-        """Puts text on the X clipboard and presses Ctrl+V in the focused control."""
+    def offer_clipboard(self, text):
+        """Offers the text on the X clipboard, as a copy in another program would, and returns once it is there."""
         offer = ClipboardOffer(text)
         self.clipboard_offers.append(offer)
-        time.sleep(0.2)
+        wait_until(lambda: read_x_clipboard() == text, what="text offered on the clipboard")
+
+    def paste(self, text):
+        """Puts text on the X clipboard and presses Ctrl+V in the focused control."""
+        self.offer_clipboard(text)
         self.key("ctrl+v")
 
     def click_url_box(self):
@@ -255,18 +276,25 @@ class LumoraSession:
         return self.wait_menu()
 
     def press_theme_button(self):
-        """A click on ThemeButton ("换肤") in the skinned caption; returns once SwitchTheme has finished."""
+        """A click on ThemeButton ("换肤") in the skinned caption; returns once SwitchTheme has finished and the
+        window's surface shows the colour it saved (the scenario checks that it does)."""
         before = self.config_text()
         self.click(*THEME_BUTTON)
         # The action holds the window's thread for the 800 ms of the theme-name flash and then saves the
-        # colour; a colour outside the cycle changes nothing, so for it the wait simply runs out.
+        # colour; a colour outside the cycle changes nothing, so for it the waits simply run out.
         try:
             wait_until(lambda: self.config_text() != before, timeout=4, what="config.ini rewritten")
         except AssertionError:
             pass
         # A command sent now comes back only once the window's thread is free again.
         probe_ok("send", 0)
-        time.sleep(0.2)
+        saved = (self.config_value("color") or "").strip()
+        if self.config_text() != before and saved.isdigit():
+            try:
+                wait_until(lambda: self.pixel(*SURFACE) == colour_of(int(saved)), timeout=4,
+                           what="surface in the saved colour")
+            except AssertionError:
+                pass
 
     # --- observation ---
 
@@ -293,6 +321,20 @@ class LumoraSession:
 
     def row_rect(self, row):
         return tuple(int(v) for v in probe_ok("row-rect", row).split())
+
+    def focus(self):
+        """[control id] of the control with the keyboard focus, [id, start, end] for an edit box with its
+        selection; [] when nothing has it."""
+        code, out = probe("focus")
+        return [int(v) for v in out.split()] if code == 0 else []
+
+    def run_threads(self):
+        """How many threads the program has started (runs and their helpers) that are still there."""
+        return int(probe_ok("run-threads"))
+
+    def wait_runs_ended(self, timeout=30):
+        """Returns once every run has ended: no thread it started is left to ask the site or change the window."""
+        wait_until(lambda: self.run_threads() == 0, timeout=timeout, interval=0.1, what="every run ended")
 
     def menu_rect(self):
         code, out = probe("menu")

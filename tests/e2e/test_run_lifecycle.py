@@ -5,16 +5,17 @@ The site is started here with every reply delayed, as on a slow line: slow enoug
 import glob
 import os
 import re
-import time
 
 from lumora_gui import BundledSite, GuiTestCase, wait_until
-from test_runs import (PLAYLIST_DONE, SITE, clear_site_log, expected_rows, offer_text_on_clipboard,
-                       requested_paths, site_get)
+from test_runs import (PLAYLIST_DONE, SITE, clear_site_log, expected_rows, requested_paths, service_path,
+                       site_get)
 
 DELAY_MS = 250
 RUN_WAIT_S = 120.0
 CANCELLED = "解析已取消！"
 IMPORT_ITEM = 3
+# Videos a run asks about at once: a run that is stopped may still have this many requests on their way.
+VIDEOS_AT_ONCE = 8
 
 _site = None
 
@@ -27,15 +28,6 @@ def setUpModule():
 def tearDownModule():
     if _site is not None:
         _site.stop()
-
-
-def wait_site_quiet():
-    """Until the program has asked the site for nothing new over half a second."""
-    def quiet():
-        before = len(requested_paths())
-        time.sleep(0.5)
-        return len(requested_paths()) == before
-    wait_until(quiet, timeout=30, what="no more requests")
 
 
 def playlist_ids(number):
@@ -74,8 +66,14 @@ class RunLifecycleTest(GuiTestCase):
         wait_until(lambda: lumora.status() == PLAYLIST_DONE, timeout=RUN_WAIT_S, interval=0.2, what="end text")
         expected = [row for video_id in playlist_ids(12) for row in expected_rows(video_id, batch=True)]
         self.assertEqual(lumora.rows(), expected)
-        # The first run asks for nothing more once the second has started: the site's log goes quiet.
-        wait_site_quiet()
+        # The first run asks for nothing more once the second has started: when no thread of either run is left,
+        # the site has heard of the first run's videos after the second run's page only for those that were
+        # already on their way.
+        lumora.wait_runs_ended()
+        paths = requested_paths()
+        first_run_videos = {service_path(v) for v in playlist_ids(200)}
+        late = [p for p in paths[paths.index("/playlist/12"):] if p in first_run_videos]
+        self.assertLessEqual(len(late), VIDEOS_AT_ONCE, late)
         self.assertEqual(lumora.rows(), expected)
         self.assertEqual(lumora.status(), PLAYLIST_DONE)
 
@@ -85,20 +83,24 @@ class RunLifecycleTest(GuiTestCase):
         self.wait_rows(lumora, 3)
         lumora.key("Escape")
         wait_until(lambda: lumora.status() == CANCELLED, timeout=30, interval=0.1, what="cancelled text")
+        asked = len(requested_paths())
         kept = lumora.rows()
         self.assertGreaterEqual(len(kept), 3)
         self.assertLess(len(kept), 200)
         ids = playlist_ids(200)
         expected = [row for video_id in ids[:len(kept)] for row in expected_rows(video_id, batch=True)]
         self.assertEqual(kept, expected)
-        wait_site_quiet()  # a run that went on would keep asking and adding rows
+        # A run that went on would keep asking and adding rows. When no thread of it is left, the site has been
+        # asked since the cancel only about videos that were already on their way.
+        lumora.wait_runs_ended()
+        self.assertLessEqual(len(requested_paths()) - asked, VIDEOS_AT_ONCE)
         self.assertEqual(lumora.rows(), kept)
         self.assertEqual(lumora.status(), CANCELLED)
 
     def test_closing_mid_run_ends_at_once_without_a_temporary_file(self):
         lumora = self.session(name="lifecycle-close")
         text = "".join("http://%s/video/%s\r\n" % (SITE, v) for v in playlist_ids(200))
-        offer_text_on_clipboard(lumora, text)
+        lumora.offer_clipboard(text)
         lumora.open_options_menu()
         lumora.pick_menu_item(IMPORT_ITEM)
         self.wait_rows(lumora, 3)

@@ -10,11 +10,10 @@ import json
 import os
 import re
 import subprocess
-import time
 import unittest
 import urllib.request
 
-from lumora_gui import (BundledSite, IDS, INVALID_ADDRESS, ClipboardOffer, GuiTestCase, ROOT, probe_ok,
+from lumora_gui import (BundledSite, IDS, INVALID_ADDRESS, GuiTestCase, ROOT, probe_ok,
                         read_x_clipboard, wait_until, xdotool)
 
 PORT = BundledSite.PORT
@@ -146,7 +145,7 @@ class RunsTestCase(GuiTestCase):
         lumora.pick_menu_item(item)
 
     def import_from_clipboard(self, lumora, text):
-        offer_text_on_clipboard(lumora, text)
+        lumora.offer_clipboard(text)
         lumora.open_options_menu()
         lumora.pick_menu_item(IMPORT_ITEM)
 
@@ -178,13 +177,6 @@ class RunsTestCase(GuiTestCase):
         year, month, day, hour, minute, second = (int(v) if v else 0 for v in match.groups()[:6])
         stamp = datetime.datetime(year, month, day, hour, minute, second)
         self.assertTrue(before.replace(microsecond=0) - datetime.timedelta(seconds=1) <= stamp <= after, name)
-
-
-def offer_text_on_clipboard(lumora, text):
-    """Offers the text on the X clipboard, as a copy in another program would, and returns once it is there."""
-    offer = ClipboardOffer(text)
-    lumora.clipboard_offers.append(offer)
-    wait_until(lambda: read_x_clipboard() == text, what="text offered on the clipboard")
 
 
 class SingleVideoTest(RunsTestCase):
@@ -278,7 +270,9 @@ class PlaylistTest(RunsTestCase):
         self.enter_address(lumora, "http://%s/playlist/1" % SITE)
         self.wait_status(lumora, PLAYLIST_DONE)
         self.assertEqual(lumora.rows(), expected_rows("1000001", batch=True))
-        time.sleep(1)
+        # The export would come after the end text, on the run's thread: once that thread has ended, it is no
+        # longer to come.
+        lumora.wait_runs_ended()
         self.assertEqual(self.exports(lumora), [])
         self.assertEqual(lumora.status(), PLAYLIST_DONE, "the run's own end text stays")
 
@@ -387,7 +381,7 @@ class ListActionsTest(RunsTestCase):
         self.enter_address(lumora, "http://%s/video/1000014" % SITE)
         self.wait_status(lumora, VIDEO_DONE)
         self.assertEqual(len(lumora.rows()), 1)
-        offer_text_on_clipboard(lumora, "before")
+        lumora.offer_clipboard("before")
         self.list_menu(lumora, COPY_ALL, row=0)
         self.list_menu(lumora, EXPORT, row=0)
         self.window_thread_done()

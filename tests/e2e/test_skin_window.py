@@ -8,7 +8,7 @@ import time
 import unittest
 
 from lumora_gui import (CLOSE_BUTTON, LAKE_BLUE, MINIMIZE_BUTTON, OPTIONS_BUTTON, THEME_BUTTON, GuiTestCase,
-                        colour_of, screen_size, wait_until, xdotool)
+                        colour_of, eventually, screen_size, wait_until, xdotool)
 
 WIDTH, HEIGHT = 700, 436
 ABOUT_WIDTH, ABOUT_HEIGHT = 345, 194
@@ -24,6 +24,8 @@ BUTTON_SPANS = [(580, 606), (607, 633), (634, 660), (661, 699)]
 # Free surface of MainWindow: no child window there.
 BODY = (600, 110)
 CAPTION = (200, 12)
+# Where a caption button's tooltip shows: below the strip, reaching past the window's right edge.
+TOOLTIPS = (460, 19, 360, 45)
 
 
 def blend(under, over, alpha):
@@ -101,6 +103,16 @@ class Sampler(threading.Thread):
         self.join(timeout=5)
 
 
+def glyph_pixels(caption, span):
+    """How many white pixels a caption button's glyph shows in the caption band's rows."""
+    start, end = span
+    return sum(whitish(p) for row in caption[2:20] for p in row[start:end])
+
+
+def tooltip_box(rows):
+    return bounding_box(rows, lambda rgb: whitish(rgb, 225))
+
+
 def bounding_box(rows, test):
     """(left, top, right, bottom) of the pixels passing `test`, or None."""
     hits = [(i, j) for j, row in enumerate(rows) for i, rgb in enumerate(row) if test(rgb)]
@@ -108,6 +120,31 @@ def bounding_box(rows, test):
         return None
     xs, ys = [i for i, _ in hits], [j for _, j in hits]
     return min(xs), min(ys), max(xs), max(ys)
+
+
+def window_origin(window):
+    """Where the window manager has put the X window: (x, y) on the screen."""
+    out = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], capture_output=True, text=True,
+                         check=True, timeout=30).stdout
+    values = dict(line.split("=", 1) for line in out.split())
+    return int(values["X"]), int(values["Y"])
+
+
+def drag_step(lumora, press, origin, offset):
+    """With the button held since `press`, moves the pointer on to press + offset and returns once the window
+    has followed to origin + offset. The program hands the move to the window manager, which moves the window
+    only after it has taken the pointer: a motion before that is lost, so while the window lags the pointer
+    steps one pixel aside and back."""
+    target = (press[0] + offset[0], press[1] + offset[1])
+    xdotool("mousemove", *target)
+
+    def followed():
+        if window_origin(lumora.window) == (origin[0] + offset[0], origin[1] + offset[1]):
+            return True
+        xdotool("mousemove", target[0] + 1, target[1])
+        xdotool("mousemove", *target)
+        return False
+    wait_until(followed, interval=0.1, what="window following the pointer by %s" % (offset,))
 
 
 def visible(name_pattern="^Lumora"):
@@ -135,14 +172,25 @@ class SkinWindowTest(GuiTestCase):
         return self.screen.region(left + x, top + y, width, height)
 
     def settle(self, lumora):
-        """Waits until the window is drawn in the skinned look (its caption band in the theme colour)."""
-        wait_until(lambda: self.client_pixel(lumora, *CAPTION) != (128, 128, 128), what="window drawn")
-        time.sleep(0.3)
+        """Waits until the window is drawn in the skinned look: the caption band in the body's colour (the theme's,
+        not the grey of a window not yet drawn) and every caption button's glyph shown."""
+        def drawn():
+            caption = self.client_region(lumora, 0, 0, WIDTH, 30)
+            band = caption[CAPTION[1]][CAPTION[0]]
+            return (band != (128, 128, 128) and band == self.client_pixel(lumora, *BODY)
+                    and all(glyph_pixels(caption, span) > 6 for span in BUTTON_SPANS))
+        wait_until(drawn, what="window drawn")
 
     def move_away(self, lumora):
-        """The pointer goes over the body, away from the caption buttons."""
+        """The pointer goes over the body, away from the caption buttons; returns once every button looks like
+        the others (none lit, none fading) and no tooltip shows."""
         xdotool("mousemove", "--window", lumora.window, *BODY)
-        time.sleep(0.4)
+
+        def plain():
+            strip = [self.client_pixel(lumora, start + 3, 3) for start, _ in BUTTON_SPANS]
+            return (all(near(p, strip[0]) for p in strip)
+                    and tooltip_box(self.client_region(lumora, *TOOLTIPS)) is None)
+        wait_until(plain, what="caption buttons plain, no tooltip")
 
     def test_main_window_after_start_shows_theme_frame_title_and_buttons(self):
         lumora = self.session()
@@ -167,9 +215,8 @@ class SkinWindowTest(GuiTestCase):
         left, top, right, bottom = title
         self.assertTrue(28 <= left <= 34 and 6 <= top <= 12 and bottom <= 24 and 70 <= right - left <= 130, title)
         # Every caption button shows its white glyph; the two user glyphs and the two built-in ones.
-        for (start, end), (name, _, _) in zip(BUTTON_SPANS, BUTTONS):
-            glyph = [row[start:end] for row in caption[2:20]]
-            self.assertGreater(sum(whitish(p) for row in glyph for p in row), 6, name)
+        for span, (name, _, _) in zip(BUTTON_SPANS, BUTTONS):
+            self.assertGreater(glyph_pixels(caption, span), 6, name)
         lumora.screenshot("start")
 
     def test_hovering_each_caption_button_lights_it_and_shows_its_tooltip(self):
@@ -184,19 +231,25 @@ class SkinWindowTest(GuiTestCase):
                 probe_point = (start + 3, 3)
                 plain = self.client_pixel(lumora, *probe_point)
                 xdotool("mousemove", "--window", lumora.window, x, y)
-                time.sleep(1.6)
-                lit = self.client_pixel(lumora, *probe_point)
-                if name == "close":
-                    self.assertGreater(lit[0], lit[1] + 60, f"red highlight, got {lit}")
-                else:
-                    def distance(a, b):
-                        return sum(abs(p - q) for p, q in zip(a, b))
-                    self.assertLess(distance(lit, ACCENT), distance(plain, ACCENT) - 20,
-                                    f"accent highlight: {plain} -> {lit}")
-                # The tooltip: a light box just below the pointer, over the window's coloured body.
-                rows = self.client_region(lumora, x - 120, y + 8, 240, 45)
-                box = bounding_box(rows, lambda rgb: whitish(rgb, 225))
-                self.assertIsNotNone(box, "no tooltip below the pointer")
+                seen = []
+
+                def lit_with_tooltip():
+                    lit = self.client_pixel(lumora, *probe_point)
+                    if name == "close":
+                        self.assertGreater(lit[0], lit[1] + 60, f"red highlight, got {lit}")
+                    else:
+                        def distance(a, b):
+                            return sum(abs(p - q) for p, q in zip(a, b))
+                        self.assertLess(distance(lit, ACCENT), distance(plain, ACCENT) - 20,
+                                        f"accent highlight: {plain} -> {lit}")
+                    # The tooltip: a light box just below the pointer, over the window's coloured body; measured
+                    # once two looks agree, so never while it is being drawn.
+                    box = tooltip_box(self.client_region(lumora, x - 120, y + 8, 240, 45))
+                    self.assertIsNotNone(box, "no tooltip below the pointer")
+                    seen.append(box)
+                    self.assertEqual(seen[-2:], [box, box], "tooltip still being drawn")
+                    return box
+                box = eventually(lit_with_tooltip)
                 widths[name] = box[2] - box[0]
                 lumora.screenshot(f"hover-{name}")
         # Two-character tips are as wide as each other; "最小化" has one character more.
@@ -217,6 +270,8 @@ class SkinWindowTest(GuiTestCase):
                           [(left + BODY[0], top + BODY[1])])
         sampler.start()
         lumora.press_theme_button()
+        wait_until(lambda: any(values[-1] == (0, 161, 236) for _, values in sampler.samples),
+                   what="the sampler seeing the body sky blue")
         sampler.stop()
         flashed = [t for t, values in sampler.samples if any(whitish(v) for v in values[:-1])]
         recoloured = [t for t, values in sampler.samples if values[-1] == (0, 161, 236)]
@@ -275,14 +330,10 @@ class SkinWindowTest(GuiTestCase):
         for name, (x, y), (dx, dy) in (("body", BODY, (-90, -70)), ("caption", CAPTION, (60, 40))):
             with self.subTest(name):
                 (left, top, _, _), _ = lumora.window_rect()
-                xdotool("mousemove", left + x, top + y)
-                time.sleep(0.3)
+                xdotool("mousemove", "--sync", left + x, top + y)
                 xdotool("mousedown", 1)
-                time.sleep(0.3)
                 for step in range(1, 11):
-                    xdotool("mousemove", left + x + dx * step // 10, top + y + dy * step // 10)
-                    time.sleep(0.03)
-                time.sleep(0.2)
+                    drag_step(lumora, (left + x, top + y), (left, top), (dx * step // 10, dy * step // 10))
                 xdotool("mouseup", 1)
                 wait_until(lambda: lumora.window_rect()[0][:2] == (left + dx, top + dy),
                            what=f"window moved by ({dx}, {dy})")
@@ -298,10 +349,10 @@ class SkinWindowTest(GuiTestCase):
         lumora.screenshot("before-close")
         sampler = Sampler([(left + 350, top + 110), (left + 8, top + 300)])
         sampler.start()
-        time.sleep(0.2)
+        wait_until(lambda: sampler.samples, what="the sampler's first look at the window")
         close(lumora)
         self.assertEqual(lumora.wait_ended(timeout=15), 0)
-        time.sleep(0.3)
+        wait_until(lambda: sampler.samples[-1][1][0] == background, what="the desktop where the window was")
         sampler.stop()
         centre = [values[0] for _, values in sampler.samples]
         edge = [values[1] for _, values in sampler.samples]

@@ -15,12 +15,19 @@
 //   lumora_probe post ID | send ID          WM_COMMAND ID to the main window (send waits for the action)
 //   lumora_probe about                      about window: left top right bottom, then its text box's text
 //   lumora_probe menu                       open popup menu: left top right bottom, or exit 1
+//   lumora_probe focus                      the control with the keyboard focus: its id, and for an edit box
+//                                           its selection (start end)
+//   lumora_probe run-threads                how many threads the program has started and not yet ended
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
-// commctrl.h needs the types of windows.h.
+// commctrl.h, psapi.h and tlhelp32.h need the types of windows.h.
 #include <commctrl.h>
+#include <psapi.h>
+#include <tlhelp32.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -319,10 +326,94 @@ int CommandMenu() {
   return 1;
 }
 
+int CommandFocus() {
+  HWND main = MainWindow();
+  if (!main) return 1;
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(main, nullptr), &info) || !info.hwndFocus) return 1;
+  std::string line = std::to_string(GetDlgCtrlID(info.hwndFocus));
+  wchar_t className[64] = {};
+  GetClassNameW(info.hwndFocus, className, 64);
+  LRESULT selection = 0;
+  if (_wcsicmp(className, L"Edit") == 0 && SendWaiting(info.hwndFocus, EM_GETSEL, 0, 0, &selection)) {
+    line += " " + std::to_string(LOWORD(selection)) + " " + std::to_string(HIWORD(selection));
+  }
+  PrintLine(line);
+  return 0;
+}
+
+struct AddressRange {
+  uintptr_t from = 0;
+  uintptr_t to = 0;
+  bool Holds(uintptr_t address) const { return from <= address && address < to; }
+};
+
+// Where the program's own threads begin: its code (CreateThread) and the C runtime's thread start (every
+// std::thread and std::async goes through _beginthreadex).
+std::vector<AddressRange> OwnThreadStarts(HANDLE process) {
+  HMODULE modules[512];
+  DWORD needed = 0;
+  std::vector<AddressRange> ranges;
+  if (!EnumProcessModules(process, modules, sizeof modules, &needed)) return ranges;
+  const DWORD count = std::min<DWORD>(needed / sizeof(HMODULE), 512);
+  for (DWORD i = 0; i < count; ++i) {
+    wchar_t name[MAX_PATH] = {};
+    GetModuleBaseNameW(process, modules[i], name, MAX_PATH);
+    if (i != 0 && _wcsicmp(name, L"msvcrt.dll") != 0 && _wcsicmp(name, L"ucrtbase.dll") != 0) continue;
+    MODULEINFO info = {};
+    if (!GetModuleInformation(process, modules[i], &info, sizeof info)) continue;
+    const auto base = reinterpret_cast<uintptr_t>(info.lpBaseOfDll);
+    ranges.push_back({base, base + info.SizeOfImage});
+  }
+  return ranges;
+}
+
+// The threads the program has started (a run's thread, the threads fetching its videos, their talkers) and
+// that are still there. The window's thread is not counted, nor the threads Wine keeps for its own services
+// (WinINet's keeper of idle connections), which begin in their own DLLs.
+int CommandRunThreads() {
+  using QueryThread = LONG(WINAPI*)(HANDLE, int, void*, ULONG, ULONG*);
+  constexpr int kThreadStartAddress = 9;  // ThreadQuerySetWin32StartAddress
+  const auto query = reinterpret_cast<QueryThread>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationThread")));
+  HWND main = MainWindow();
+  if (!main || !query) return 1;
+  DWORD pid = 0;
+  const DWORD windowThread = GetWindowThreadProcessId(main, &pid);
+  HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
+  if (!process) return 1;
+  const std::vector<AddressRange> starts = OwnThreadStarts(process);
+  CloseHandle(process);
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (starts.empty() || snapshot == INVALID_HANDLE_VALUE) return 1;
+  int count = 0;
+  THREADENTRY32 entry = {};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+    if (entry.th32OwnerProcessID != pid || entry.th32ThreadID == windowThread) continue;
+    HANDLE thread = OpenThread(THREAD_QUERY_INFORMATION, FALSE, entry.th32ThreadID);
+    if (!thread) continue;  // ended meanwhile
+    void* start = nullptr;
+    const bool known = query(thread, kThreadStartAddress, &start, sizeof start, nullptr) == 0;
+    CloseHandle(thread);
+    const auto address = reinterpret_cast<uintptr_t>(start);
+    for (const AddressRange& range : starts) {
+      if (known && range.Holds(address)) {
+        ++count;
+        break;
+      }
+    }
+  }
+  CloseHandle(snapshot);
+  PrintLine(std::to_string(count));
+  return 0;
+}
+
 int Usage() {
   fputs(
       "usage: lumora_probe window|rect ID|text ID|status|watch-status MS TEXT|rows|add-row T Q S U|row-rect N|"
-      "post ID|send ID|about|menu\n",
+      "post ID|send ID|about|menu|focus|run-threads\n",
       stderr);
   return 2;
 }
@@ -346,5 +437,7 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"send" && argc == 3) return CommandSendCommand(number(2), true);
   if (command == L"about") return CommandAbout();
   if (command == L"menu") return CommandMenu();
+  if (command == L"focus") return CommandFocus();
+  if (command == L"run-threads") return CommandRunThreads();
   return Usage();
 }
