@@ -9,7 +9,7 @@ import unittest
 
 from lumora_gui import (BUILD, BundledSite, ClipboardOffer, GuiTestCase, WINE, read_x_clipboard, wait_until,
                         wine_env, xdotool)
-from test_runs import (DATE_NAME, EXPORT_DONE, PLAYLIST_DONE, SITE, VIDEO_DONE, clear_site_log, expected_rows,
+from test_runs import (DATE_NAME, EXPORT_DONE, SITE, VIDEO_DONE, clear_site_log, expected_rows,
                        requested_paths, service_path)
 
 DELAY_MS = 50
@@ -246,18 +246,6 @@ class ListKeysTest(EverydayTestCase):
                 wait_until(lambda: lumora.control_text("kUrlBoxId") == "abc", what="UrlBox text replaced")
                 lumora.click_url_box()  # empties it for the next case
                 lumora.type("start")
-
-    def test_enter_on_the_running_address_or_an_empty_box_leaves_the_run(self):
-        lumora = self.session()
-        address = "http://%s/playlist/200" % SITE
-        self.enter_address(lumora, address)
-        wait_until(lambda: len(lumora.rows()) >= 3, timeout=RUN_WAIT_S, what="first rows")
-        lumora.key("Return")  # UrlBox unchanged
-        lumora.click_url_box()
-        lumora.key("Return")  # UrlBox empty
-        wait_until(lambda: lumora.status() == PLAYLIST_DONE, timeout=RUN_WAIT_S, interval=0.2, what="end text")
-        self.assertEqual(len(lumora.rows()), 200)
-        self.assertEqual(requested_paths().count("/playlist/200"), 1)
 
 
 if __name__ == "__main__":

@@ -97,6 +97,19 @@ class RunLifecycleTest(GuiTestCase):
         self.assertEqual(lumora.rows(), kept)
         self.assertEqual(lumora.status(), CANCELLED)
 
+    def test_enter_on_the_running_address_or_an_empty_box_leaves_the_run(self):
+        # Here, where a run of 200 videos takes seconds, the run is surely still going when the keys come.
+        lumora = self.session(name="lifecycle-enter-again")
+        address = "http://%s/playlist/200" % SITE
+        self.enter_address(lumora, address)
+        self.wait_rows(lumora, 3)
+        lumora.key("Return")  # UrlBox unchanged
+        lumora.click_url_box()
+        lumora.key("Return")  # UrlBox empty
+        wait_until(lambda: lumora.status() == PLAYLIST_DONE, timeout=RUN_WAIT_S, interval=0.2, what="end text")
+        self.assertEqual(len(lumora.rows()), 200)
+        self.assertEqual(requested_paths().count("/playlist/200"), 1)
+
     def test_closing_mid_run_ends_at_once_without_a_temporary_file(self):
         lumora = self.session(name="lifecycle-close")
         text = "".join("http://%s/video/%s\r\n" % (SITE, v) for v in playlist_ids(200))
