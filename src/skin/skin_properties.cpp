@@ -22,13 +22,11 @@ PropertyTable& Table() {
   return table;
 }
 
-// The name's place in the list; kNameCount for a name not in it.
+// The name's place in the list; kNameCount for a name not in it. The engine passes the list's own constants,
+// which the pointer comparison finds.
 size_t SlotOf(const char* name) {
   for (size_t i = 0; i < kNameCount; ++i) {
-    if (kSkinPropertyNames[i] == name) return i;
-  }
-  for (size_t i = 0; i < kNameCount; ++i) {
-    if (std::strcmp(kSkinPropertyNames[i], name) == 0) return i;
+    if (kSkinPropertyNames[i] == name || std::strcmp(kSkinPropertyNames[i], name) == 0) return i;
   }
   return kNameCount;
 }

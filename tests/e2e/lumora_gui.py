@@ -165,6 +165,21 @@ class BundledSite:
             self.log.close()
 
 
+def module_site(name, *extra_args):
+    """setUpModule and tearDownModule for a scenario module that talks to its own BundledSite:
+        setUpModule, tearDownModule = module_site("runs", "--slow-ms", SLOW_MS)"""
+    sites = []
+
+    def set_up():
+        sites.append(BundledSite(name, *extra_args))
+
+    def tear_down():
+        while sites:
+            sites.pop().stop()
+
+    return set_up, tear_down
+
+
 class LumoraSession:
     """One running Lumora.exe in OUTPUT/<name>/, with config.ini as the scenario needs it."""
 

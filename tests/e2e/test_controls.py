@@ -7,7 +7,8 @@ The bundled site is started here on LUMORA_SITE_PORT, the port the Windows build
 import subprocess
 import unittest
 
-from lumora_gui import IDS, SURFACE, BundledSite, GuiTestCase, colour_of, eventually, wait_until, xdotool
+from lumora_gui import (IDS, SURFACE, BundledSite, GuiTestCase, colour_of, eventually, module_site, wait_until,
+                        xdotool)
 
 PORT = BundledSite.PORT
 SITE = "127.0.0.1:%d" % PORT
@@ -27,17 +28,7 @@ STATUS_LINE = (59, 400, 592, 24)
 URL_BOX_ICON = (93, 60, 28, 28)
 STATUS_ICON = (32, 403, 16, 16)
 
-_site = None
-
-
-def setUpModule():
-    global _site
-    _site = BundledSite("controls")
-
-
-def tearDownModule():
-    if _site is not None:
-        _site.stop()
+setUpModule, tearDownModule = module_site("controls")
 
 
 def blend(under, over, alpha):

@@ -7,8 +7,8 @@ import subprocess
 import tempfile
 import unittest
 
-from lumora_gui import (BUILD, BundledSite, ClipboardOffer, GuiTestCase, WINE, read_x_clipboard, wait_until,
-                        wine_env, xdotool)
+from lumora_gui import (BUILD, GuiTestCase, WINE, module_site, read_x_clipboard, wait_until, wine_env,
+                        xdotool)
 from test_runs import (DATE_NAME, EXPORT_DONE, SITE, VIDEO_DONE, clear_site_log, expected_rows,
                        requested_paths, service_path)
 
@@ -24,17 +24,7 @@ OVERWRITE_PROMPT = "^(Error|Confirm Save As|确认另存为)$"
 # The dialog's file types in their order: (list format, ending the dialog adds to a bare name).
 SAVE_TYPES = [("downlist", ".downlist"), ("aria2", ".txt"), ("ef2", ".ef2"), ("urls", ".txt"), ("json", ".json")]
 
-_site = None
-
-
-def setUpModule():
-    global _site
-    _site = BundledSite("everyday", "--delay-ms", DELAY_MS)
-
-
-def tearDownModule():
-    if _site is not None:
-        _site.stop()
+setUpModule, tearDownModule = module_site("everyday", "--delay-ms", DELAY_MS)
 
 
 def windows_path(path):
@@ -169,41 +159,35 @@ class SaveAsTest(EverydayTestCase):
 
 class ClipboardWatchTest(EverydayTestCase):
 
-    def copy_elsewhere(self, lumora, text):
-        """A copy in another program: the text offered on the X clipboard."""
-        offer = ClipboardOffer(text)
-        lumora.clipboard_offers.append(offer)
-        wait_until(lambda: read_x_clipboard() == text, what="text on the clipboard")
-
     def wait_run_of(self, lumora, video_id):
         wait_until(lambda: lumora.control_text("kUrlBoxId") == video_address(video_id), what="address in UrlBox")
         self.wait_rows(lumora, expected_rows(video_id, batch=False), what="rows of " + video_id)
 
     def test_copied_addresses_start_runs_once_and_own_copies_and_plain_text_do_not(self):
         lumora = self.session(config=WATCH_ON)
-        self.copy_elsewhere(lumora, video_address("1000001"))
+        lumora.offer_clipboard(video_address("1000001"))
         self.wait_run_of(lumora, "1000001")
         wait_until(lambda: lumora.status() == VIDEO_DONE, what="end text")
 
         # The same address again, plain text, then the window's own copy of an address (a row added for it):
         # none of them starts a run. A further address copied afterwards shows that the watch went through them.
-        self.copy_elsewhere(lumora, video_address("1000001"))
-        self.copy_elsewhere(lumora, "just some words")
+        lumora.offer_clipboard(video_address("1000001"))
+        lumora.offer_clipboard("just some words")
         lumora.add_row("own", "hd", "1MB", video_address("1000003"))
         lumora.select_row(3)
         lumora.key("ctrl+c")
         wait_until(lambda: read_x_clipboard() == video_address("1000003"), what="own copy")
-        self.copy_elsewhere(lumora, video_address("1000002"))
+        lumora.offer_clipboard(video_address("1000002"))
         self.wait_run_of(lumora, "1000002")
         self.assertEqual(requested_paths(), [service_path("1000001"), service_path("1000002")])
 
     def test_off_by_default_until_checked_in_the_menu(self):
         lumora = self.session()
-        self.copy_elsewhere(lumora, video_address("1000001"))
+        lumora.offer_clipboard(video_address("1000001"))
         lumora.open_options_menu()
         lumora.pick_menu_item(WATCH_ITEM)
         wait_until(lambda: lumora.config_value("watch") == "true", what="watch=true")
-        self.copy_elsewhere(lumora, video_address("1000002"))
+        lumora.offer_clipboard(video_address("1000002"))
         self.wait_run_of(lumora, "1000002")
         self.assertEqual(requested_paths(), [service_path("1000002")])
 
@@ -211,7 +195,7 @@ class ClipboardWatchTest(EverydayTestCase):
         lumora.pick_menu_item(WATCH_ITEM)
         wait_until(lambda: lumora.config_value("watch") == "false", what="watch=false")
         clear_site_log()
-        self.copy_elsewhere(lumora, video_address("1000003"))
+        lumora.offer_clipboard(video_address("1000003"))
         # Enter on another address is the barrier: had the copy started a run, its request would come first.
         self.enter_address(lumora, video_address("1000004"))
         self.wait_rows(lumora, expected_rows("1000004", batch=False))

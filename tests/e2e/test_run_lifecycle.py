@@ -6,7 +6,7 @@ import glob
 import os
 import re
 
-from lumora_gui import BundledSite, GuiTestCase, wait_until
+from lumora_gui import GuiTestCase, module_site, wait_until
 from test_runs import (PLAYLIST_DONE, SITE, clear_site_log, expected_rows, requested_paths, service_path,
                        site_get)
 
@@ -17,17 +17,7 @@ IMPORT_ITEM = 3
 # Videos a run asks about at once: a run that is stopped may still have this many requests on their way.
 VIDEOS_AT_ONCE = 8
 
-_site = None
-
-
-def setUpModule():
-    global _site
-    _site = BundledSite("run-lifecycle", "--delay-ms", DELAY_MS)
-
-
-def tearDownModule():
-    if _site is not None:
-        _site.stop()
+setUpModule, tearDownModule = module_site("run-lifecycle", "--delay-ms", DELAY_MS)
 
 
 def playlist_ids(number):

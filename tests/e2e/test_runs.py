@@ -14,7 +14,7 @@ import unittest
 import urllib.request
 
 from lumora_gui import (BundledSite, IDS, INVALID_ADDRESS, GuiTestCase, ROOT, probe_ok,
-                        read_x_clipboard, wait_until, xdotool)
+                        module_site, read_x_clipboard, wait_until, xdotool)
 
 PORT = BundledSite.PORT
 SITE = "127.0.0.1:%d" % PORT
@@ -41,17 +41,7 @@ IMPORT_ITEM = 3
 
 AUTO_EXPORT_ON = "[set]\r\nsave=true\r\n"
 
-_site = None
-
-
-def setUpModule():
-    global _site
-    _site = BundledSite("runs", "--slow-ms", SLOW_MS)
-
-
-def tearDownModule():
-    if _site is not None:
-        _site.stop()
+setUpModule, tearDownModule = module_site("runs", "--slow-ms", SLOW_MS)
 
 
 # --- the site's side ---------------------------------------------------------------------------------------

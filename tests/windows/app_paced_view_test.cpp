@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/message_pump.h"
 #include "app/paced_view.h"
+#include "skin_test_support.h"
 
 namespace {
 
@@ -67,16 +67,8 @@ class PacedViewTest : public ::testing::Test {
   template <typename Done>
   bool ServeUntil(Done done) {
     const DWORD start = GetTickCount();
-    while (GetTickCount() - start < 5000) {
-      if (done()) return true;
-      PumpMessages();
-      MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-    }
+    while (!done() && GetTickCount() - start < 5000) PumpFor(5);
     return done();
-  }
-  void Serve(DWORD milliseconds) {
-    const DWORD start = GetTickCount();
-    ServeUntil([&] { return GetTickCount() - start >= milliseconds; });
   }
 
   HWND top_ = nullptr, status_ = nullptr, list_ = nullptr;
@@ -107,7 +99,7 @@ TEST_F(PacedViewTest, NothingIsDrawnWhileHeldAndAllOnRelease) {
   view.AppendRows({Row("0")});
   EXPECT_EQ(Text(), L"held");
   EXPECT_EQ(Rows(), 1);
-  Serve(200);
+  PumpFor(200);
   EXPECT_EQ(statusPaints_, 0);
   view.Hold(false);
   EXPECT_EQ(statusPaints_, 1);
