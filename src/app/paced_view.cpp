@@ -7,6 +7,21 @@
 #include "app/skin_hooks.h"
 #include "web/wide_text_win.h"
 
+namespace {
+
+constexpr LONG_PTR kScrollBarStyles = WS_VSCROLL | WS_HSCROLL;
+
+// The list or one of its children (the header) has something waiting to be drawn.
+bool DrawingDue(HWND list) {
+  if (GetUpdateRect(list, nullptr, FALSE)) return true;
+  for (HWND child = GetWindow(list, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (GetUpdateRect(child, nullptr, FALSE)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void PacedView::Attach(HWND statusLine, HWND resultList) {
   statusLine_ = statusLine;
   resultList_ = resultList;
@@ -44,7 +59,9 @@ void PacedView::AppendRows(const std::vector<VideoRow>& rows) {
   const LRESULT inView = SendMessageW(resultList_, LVM_GETCOUNTPERPAGE, 0, 0);
   if (count <= top + inView) rowsSeen_ = true;
   if (!listHeld_) {
-    if (GetUpdateRect(resultList_, nullptr, FALSE)) rowsSeen_ = true;  // already due to be drawn: draw it all
+    // What is due to be drawn (the last showing's rows, a scroll) is drawn before the list is held: holding
+    // it would take the drawing away, and every showing would then have to draw everything.
+    if (DrawingDue(resultList_)) RedrawWindow(resultList_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     topWhenHeld_ = top;
     // Held, the list recomputes its scroll bar once for all the rows it takes until the next showing.
     SendMessageW(resultList_, WM_SETREDRAW, FALSE, 0);
@@ -122,13 +139,20 @@ void PacedView::ShowNow() {
 void PacedView::DrawHeldRows() {
   listHeld_ = false;
   // Scrolled or asked to draw meanwhile: the rows in view are not the ones drawn.
-  if (GetUpdateRect(resultList_, nullptr, FALSE) ||
-      SendMessageW(resultList_, LVM_GETTOPINDEX, 0, 0) != topWhenHeld_) {
-    rowsSeen_ = true;
-  }
+  if (DrawingDue(resultList_) || SendMessageW(resultList_, LVM_GETTOPINDEX, 0, 0) != topWhenHeld_) rowsSeen_ = true;
+  const LONG_PTR barsBefore = GetWindowLongPtrW(resultList_, GWL_STYLE) & kScrollBarStyles;
+  // Released, the list sets both its scroll bars twice over, and Wine draws the system's bar each time (10 to 30
+  // ms a time in this window), under the skin's overlays where nobody sees it. Marked hidden for the release,
+  // the list draws nothing; the window's own handling of the message clears and sets the visible mark without
+  // a message or a redraw of its own.
+  DefWindowProcW(resultList_, WM_SETREDRAW, FALSE, 0);
   SendMessageW(resultList_, WM_SETREDRAW, TRUE, 0);
+  DefWindowProcW(resultList_, WM_SETREDRAW, TRUE, 0);
+  // A bar that came or went moved the list's frame and client area: all of it is drawn again.
+  if ((GetWindowLongPtrW(resultList_, GWL_STYLE) & kScrollBarStyles) != barsBefore) rowsSeen_ = true;
+  // The list's own painting draws its frame and the skin's bars too (and a frame that moved is drawn with it).
   if (rowsSeen_) {
-    RedrawWindow(resultList_, nullptr, nullptr, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
+    RedrawWindow(resultList_, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
   } else {
     // The list takes the release for a reason to draw everything: only the scroll bar needs it.
     ValidateRect(resultList_, nullptr);

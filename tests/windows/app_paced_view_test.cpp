@@ -129,6 +129,30 @@ TEST_F(PacedViewTest, RowsBelowTheVisibleOnesLeaveNothingOfTheListToDraw) {
   item.cchTextMax = 16;
   SendMessageW(list_, LVM_GETITEMTEXTW, 12, reinterpret_cast<LPARAM>(&item));
   EXPECT_STREQ(title, L"12");
+  // The list was released marked hidden, so that it would not draw the system's scroll bar: it is visible
+  // again and its bar reaches the new row.
+  EXPECT_TRUE(IsWindowVisible(list_));
+  SCROLLINFO bar = {sizeof bar, SIF_RANGE | SIF_PAGE};
+  ASSERT_TRUE(GetScrollInfo(list_, SB_VERT, &bar));
+  EXPECT_EQ(bar.nMax - bar.nMin + 1, 13);
+}
+
+TEST_F(PacedViewTest, DrawingOwedWhenRowsArriveIsDoneBeforeTheListIsHeld) {
+  PacedView view(600000);
+  view.Attach(status_, list_);
+  std::vector<VideoRow> rows;
+  for (int i = 0; i < 12; ++i) rows.push_back(Row(std::to_string(i)));
+  view.AppendRows(rows);
+  RedrawWindow(top_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  // The list still owes a drawing (a scroll, or the last showing's rows) when the run's next rows come: it is
+  // drawn now, and the showing after has only the scroll bar left to draw. Held with the drawing owed, the
+  // list would lose it, and the showing would have to draw it all.
+  InvalidateRect(list_, nullptr, TRUE);
+  view.AppendRows({Row("12")});
+  EXPECT_FALSE(GetUpdateRect(list_, nullptr, FALSE));
+  view.ShowNow();
+  EXPECT_FALSE(GetUpdateRect(list_, nullptr, FALSE));
+  EXPECT_EQ(Rows(), 13);
 }
 
 }  // namespace
