@@ -150,8 +150,11 @@ void PacedView::DrawHeldRows() {
   DefWindowProcW(resultList_, WM_SETREDRAW, TRUE, 0);
   // A bar that came or went moved the list's frame and client area: all of it is drawn again.
   if ((GetWindowLongPtrW(resultList_, GWL_STYLE) & kScrollBarStyles) != barsBefore) rowsSeen_ = true;
-  // The list's own painting draws its frame and the skin's bars too (and a frame that moved is drawn with it).
   if (rowsSeen_) {
+    // The list's own painting draws its frame and the skin's bars too. A frame that moved would also have the
+    // system paint the non-client area after it, the costliest drawing the list has (about 40 ms), only for
+    // the frame and bars to be drawn over it again: that painting is taken off.
+    RedrawWindow(resultList_, nullptr, nullptr, RDW_VALIDATE | RDW_NOFRAME);
     RedrawWindow(resultList_, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
   } else {
     // The list takes the release for a reason to draw everything: only the scroll bar needs it.
