@@ -153,9 +153,10 @@ void PacedView::DrawHeldRows() {
   if (rowsSeen_) {
     // The list's own painting draws its frame and the skin's bars too. A frame that moved would also have the
     // system paint the non-client area after it, the costliest drawing the list has (about 40 ms), only for
-    // the frame and bars to be drawn over it again: that painting is taken off.
+    // the frame and bars to be drawn over it again: that painting is taken off. The rows are drawn here and now,
+    // in the showing, rather than with the next step of a run, which may be bringing eight videos.
     RedrawWindow(resultList_, nullptr, nullptr, RDW_VALIDATE | RDW_NOFRAME);
-    RedrawWindow(resultList_, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
+    RedrawWindow(resultList_, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
   } else {
     // The list takes the release for a reason to draw everything: only the scroll bar needs it.
     ValidateRect(resultList_, nullptr);

@@ -4,7 +4,8 @@
 // translucent status line, or letting the list take new rows (it recomputes and draws its scroll bar), costs
 // more than the video's own work. So the text is stored without drawing, and the rows go into the list with its
 // redraw held; both are drawn together with the next showing: the first after a quiet spell at once, and the
-// first rows of an empty list at once too. Whatever reads the window meanwhile reads what it holds.
+// first rows of an empty list at once too. Whatever reads the window meanwhile reads what it holds. A showing
+// draws no more of the list than changed: only the skin's scroll bars when the new rows are out of view.
 #include <windows.h>
 
 #include <string>
