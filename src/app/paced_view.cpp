@@ -100,19 +100,21 @@ void PacedView::Hold(bool hold) {
 
 void PacedView::Request() {
   if (holds_ > 0) return;
+  // Asked for from within a run's step: a list to be drawn whole is left to its own paint, so the step ends
+  // (and whatever waits on the window is answered) first.
   if (firstRows_) {
-    ShowNow();
+    Show(false);
     return;
   }
   if (timerSet_) return;
   const DWORD since = GetTickCount() - lastShown_;
   if (since >= intervalMs_) {
-    ShowNow();
+    Show(false);
     return;
   }
   // The timer's id is this view: the callback finds its way back without a global.
   timerSet_ = SetTimer(resultList_, reinterpret_cast<UINT_PTR>(this), intervalMs_ - since, ShowLater) != 0;
-  if (!timerSet_) ShowNow();
+  if (!timerSet_) Show(false);
 }
 
 void CALLBACK PacedView::ShowLater(HWND list, UINT, UINT_PTR self, DWORD) {
@@ -122,11 +124,11 @@ void CALLBACK PacedView::ShowLater(HWND list, UINT, UINT_PTR self, DWORD) {
   if (view->holds_ == 0) view->ShowNow();
 }
 
-void PacedView::ShowNow() {
+void PacedView::Show(bool paintList) {
   if (!OnWindowThread()) return;  // nothing waits for another thread
   firstRows_ = false;
   if (!listHeld_ && !textChanged_) return;
-  if (listHeld_) DrawHeldRows();
+  if (listHeld_) DrawHeldRows(paintList);
   if (textChanged_) {
     textChanged_ = false;
     // The label is transparent: erasing puts the skin back behind the new text, so no trace of a longer old
@@ -136,7 +138,7 @@ void PacedView::ShowNow() {
   lastShown_ = GetTickCount();
 }
 
-void PacedView::DrawHeldRows() {
+void PacedView::DrawHeldRows(bool paintList) {
   listHeld_ = false;
   // Scrolled or asked to draw meanwhile: the rows in view are not the ones drawn.
   if (DrawingDue(resultList_) || SendMessageW(resultList_, LVM_GETTOPINDEX, 0, 0) != topWhenHeld_) rowsSeen_ = true;
@@ -153,10 +155,12 @@ void PacedView::DrawHeldRows() {
   if (rowsSeen_) {
     // The list's own painting draws its frame and the skin's bars too. A frame that moved would also have the
     // system paint the non-client area after it, the costliest drawing the list has (about 40 ms), only for
-    // the frame and bars to be drawn over it again: that painting is taken off. The rows are drawn here and now,
-    // in the showing, rather than with the next step of a run, which may be bringing eight videos.
+    // the frame and bars to be drawn over it again: that painting is taken off. Shown on its own (the pace's
+    // timer), the list is painted there and then, rather than with the next step of a run, which may be
+    // bringing eight videos.
     RedrawWindow(resultList_, nullptr, nullptr, RDW_VALIDATE | RDW_NOFRAME);
-    RedrawWindow(resultList_, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    RedrawWindow(resultList_, nullptr, nullptr,
+                 RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN | (paintList ? RDW_UPDATENOW : 0));
   } else {
     // The list takes the release for a reason to draw everything: only the scroll bar needs it.
     ValidateRect(resultList_, nullptr);

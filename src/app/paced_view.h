@@ -26,14 +26,16 @@ class PacedView {
   // While held, nothing is drawn, whatever the time; releasing draws what changed as one change.
   void Hold(bool hold);
   // Draws what changed, now.
-  void ShowNow();
+  void ShowNow() { Show(true); }
 
  private:
   static void CALLBACK ShowLater(HWND list, UINT, UINT_PTR self, DWORD);
   bool OnWindowThread() const;
   void Request();
   void InsertRows(const std::vector<VideoRow>& rows);
-  void DrawHeldRows();
+  // `paintList`: a list to be drawn whole is painted at once, not left to its next paint.
+  void Show(bool paintList);
+  void DrawHeldRows(bool paintList);
 
   const DWORD intervalMs_;
   HWND statusLine_ = nullptr;
