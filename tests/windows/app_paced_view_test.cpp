@@ -155,4 +155,18 @@ TEST_F(PacedViewTest, DrawingOwedWhenRowsArriveIsDoneBeforeTheListIsHeld) {
   EXPECT_EQ(Rows(), 13);
 }
 
+TEST_F(PacedViewTest, AShowingWithinAStepLeavesTheListToItsOwnPaintAndAShowingOnItsOwnPaintsIt) {
+  PacedView view(600000);
+  view.Attach(status_, list_);
+  // An empty list's first rows are shown within the run's step that brings them: the step is answered first,
+  // the list paints itself after.
+  view.AppendRows({Row("0")});
+  EXPECT_TRUE(GetUpdateRect(list_, nullptr, FALSE));
+  ASSERT_TRUE(ServeUntil([&] { return !GetUpdateRect(list_, nullptr, FALSE); }));
+  // Rows in view shown on their own (the pace's timer, or before a row is removed) are painted there and then.
+  view.AppendRows({Row("1")});
+  view.ShowNow();
+  EXPECT_FALSE(GetUpdateRect(list_, nullptr, FALSE));
+}
+
 }  // namespace
