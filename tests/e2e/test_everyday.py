@@ -215,8 +215,10 @@ class ListKeysTest(EverydayTestCase):
         wait_until(lambda: read_x_clipboard() == "".join(u + "\n" for u in urls), what="every link copied")
         lumora.key("Delete")
         wait_until(lambda: lumora.rows() == [rows[0], rows[2]], what="selected row removed")
+        # Away from where select_row clicked this row: on a quick machine that click is still within the
+        # double-click time, and the first click here would pair with it.
         x, top, _, bottom = lumora.row_rect(1)
-        xdotool("mousemove", "--window", lumora.window, x + 20, (top + bottom) // 2, "click", "--repeat", 2,
+        xdotool("mousemove", "--window", lumora.window, x + 60, (top + bottom) // 2, "click", "--repeat", 2,
                 "--delay", 80, 1)
         wait_until(lambda: read_x_clipboard() == urls[2], what="double-clicked link copied")
 
