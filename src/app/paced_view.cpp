@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <climits>
 
 #include "app/skin_hooks.h"
@@ -63,6 +64,7 @@ void PacedView::AppendRows(const std::vector<VideoRow>& rows) {
     // it would take the drawing away, and every showing would then have to draw everything.
     if (DrawingDue(resultList_)) RedrawWindow(resultList_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     topWhenHeld_ = top;
+    firstNewRow_ = count;
     // Held, the list recomputes its scroll bar once for all the rows it takes until the next showing.
     SendMessageW(resultList_, WM_SETREDRAW, FALSE, 0);
     listHeld_ = true;
@@ -141,8 +143,12 @@ void PacedView::Show(bool paintList) {
 void PacedView::DrawHeldRows(bool paintList) {
   listHeld_ = false;
   // Scrolled or asked to draw meanwhile: the rows in view are not the ones drawn.
-  if (DrawingDue(resultList_) || SendMessageW(resultList_, LVM_GETTOPINDEX, 0, 0) != topWhenHeld_) rowsSeen_ = true;
+  bool wholeList =
+      DrawingDue(resultList_) || SendMessageW(resultList_, LVM_GETTOPINDEX, 0, 0) != topWhenHeld_;
   const LONG_PTR barsBefore = GetWindowLongPtrW(resultList_, GWL_STYLE) & kScrollBarStyles;
+  // Where the first new row lies does not change with the release; asked afterwards, the list would first
+  // repaint its moved scroll bars.
+  const LONG newRowsTop = rowsSeen_ ? NewRowsTop() : 0;
   // Released, the list sets both its scroll bars twice over, and Wine draws the system's bar each time (10 to 30
   // ms a time in this window), under the skin's overlays where nobody sees it. Marked hidden for the release,
   // the list draws nothing; the window's own handling of the message clears and sets the visible mark without
@@ -150,21 +156,49 @@ void PacedView::DrawHeldRows(bool paintList) {
   DefWindowProcW(resultList_, WM_SETREDRAW, FALSE, 0);
   SendMessageW(resultList_, WM_SETREDRAW, TRUE, 0);
   DefWindowProcW(resultList_, WM_SETREDRAW, TRUE, 0);
-  // A bar that came or went moved the list's frame and client area: all of it is drawn again.
-  if ((GetWindowLongPtrW(resultList_, GWL_STYLE) & kScrollBarStyles) != barsBefore) rowsSeen_ = true;
-  if (rowsSeen_) {
-    // The list's own painting draws its frame and the skin's bars too. A frame that moved would also have the
-    // system paint the non-client area after it, the costliest drawing the list has (about 40 ms), only for
-    // the frame and bars to be drawn over it again: that painting is taken off. Shown on its own (the pace's
-    // timer), the list is painted there and then, rather than with the next step of a run, which may be
-    // bringing eight videos.
+  // A bar that came or went moved the list's frame and client area, and narrowed or widened its header. The
+  // rows stay where they are: the frame (with the place of the bars) is drawn with any paint of the list.
+  const bool barsChanged = (GetWindowLongPtrW(resultList_, GWL_STYLE) & kScrollBarStyles) != barsBefore;
+  if (barsChanged && !rowsSeen_) wholeList = true;
+  if (wholeList || rowsSeen_) {
+    // A frame that moved would have the system paint the non-client area after the list's own painting, the
+    // costliest drawing the list has (about 40 ms), only for the frame and bars to be drawn over it again:
+    // that painting is taken off. Shown on its own (the pace's timer), the list is painted there and then,
+    // rather than with the next step of a run, which may be bringing eight videos.
     RedrawWindow(resultList_, nullptr, nullptr, RDW_VALIDATE | RDW_NOFRAME);
-    RedrawWindow(resultList_, nullptr, nullptr,
-                 RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN | (paintList ? RDW_UPDATENOW : 0));
+    const UINT paintNow = paintList ? RDW_UPDATENOW : 0;
+    if (wholeList) {
+      RedrawWindow(resultList_, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN | paintNow);
+    } else {
+      DrawNewRows(newRowsTop, barsChanged, paintNow);
+    }
   } else {
     // The list takes the release for a reason to draw everything: only the scroll bar needs it.
     ValidateRect(resultList_, nullptr);
     skin_hooks::RepaintScrollBars(resultList_);
   }
   rowsSeen_ = false;
+}
+
+LONG PacedView::NewRowsTop() const {
+  RECT first = {};
+  first.left = LVIR_BOUNDS;
+  const LRESULT found =
+      SendMessageW(resultList_, LVM_GETITEMRECT, static_cast<WPARAM>(firstNewRow_), reinterpret_cast<LPARAM>(&first));
+  return found ? first.top : 0;
+}
+
+void PacedView::DrawNewRows(LONG newRowsTop, bool barsChanged, UINT paintNow) {
+  // The rows from the first new one down: the ones above are on the screen as they were.
+  RECT rows = {};
+  GetClientRect(resultList_, &rows);
+  rows.top = std::max(rows.top, newRowsTop);
+  if (barsChanged) {
+    for (HWND child = GetWindow(resultList_, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+      RedrawWindow(child, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | paintNow);
+    }
+  }
+  RedrawWindow(resultList_, &rows, nullptr, RDW_ERASE | RDW_INVALIDATE);
+  skin_hooks::LimitNextListPaint(resultList_);
+  if (paintNow) UpdateWindow(resultList_);
 }

@@ -5,7 +5,7 @@
 // more than the video's own work. So the text is stored without drawing, and the rows go into the list with its
 // redraw held; both are drawn together with the next showing: the first after a quiet spell at once, and the
 // first rows of an empty list at once too. Whatever reads the window meanwhile reads what it holds. A showing
-// draws no more of the list than changed: only the skin's scroll bars when the new rows are out of view.
+// draws no more of the list than changed: the new rows, or only the skin's scroll bars when they are out of view.
 #include <windows.h>
 
 #include <string>
@@ -36,6 +36,10 @@ class PacedView {
   // `paintList`: a list to be drawn whole is painted at once, not left to its next paint.
   void Show(bool paintList);
   void DrawHeldRows(bool paintList);
+  // Top of the first row added since the list was held, in client coordinates.
+  LONG NewRowsTop() const;
+  // Only the rows from `newRowsTop` down, and the header when the bars narrowed or widened it.
+  void DrawNewRows(LONG newRowsTop, bool barsChanged, UINT paintNow);
 
   const DWORD intervalMs_;
   HWND statusLine_ = nullptr;
@@ -44,6 +48,7 @@ class PacedView {
   bool listHeld_ = false;
   bool rowsSeen_ = false;  // some of the held rows are in view
   LRESULT topWhenHeld_ = 0;
+  LRESULT firstNewRow_ = 0;
   bool firstRows_ = false;
   int holds_ = 0;
   bool timerSet_ = false;

@@ -3,6 +3,7 @@
 
 #include "skin/controls/control_setup.h"
 #include "skin/controls/image_box.h"
+#include "skin/controls/list_control.h"
 #include "skin/controls/scroll_overlay.h"
 #include "skin/controls/skinned_controls.h"
 #include "skin/skin.h"
@@ -51,5 +52,7 @@ void DrawTextOnWindow(HWND window, const std::string& text, COLORREF colour, int
 }
 
 void RepaintScrollBars(HWND control) { PaintScrollOverlays(control); }
+
+void LimitNextListPaint(HWND list) { ::LimitNextListPaint(list); }
 
 }  // namespace skin_hooks

@@ -57,4 +57,8 @@ void DrawTextOnWindow(HWND window, const std::string& text, COLORREF colour, int
 // new rows below the visible ones); nothing for a control without them.
 void RepaintScrollBars(HWND control);
 
+// The list's next paint draws only its invalid part (rows added at the end), not all of its rows; a paint
+// after the view scrolled is whole all the same.
+void LimitNextListPaint(HWND list);
+
 }  // namespace skin_hooks

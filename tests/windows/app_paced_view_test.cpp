@@ -132,7 +132,9 @@ TEST_F(PacedViewTest, RowsBelowTheVisibleOnesLeaveNothingOfTheListToDraw) {
   // The list was released marked hidden, so that it would not draw the system's scroll bar: it is visible
   // again and its bar reaches the new row.
   EXPECT_TRUE(IsWindowVisible(list_));
-  SCROLLINFO bar = {sizeof bar, SIF_RANGE | SIF_PAGE};
+  SCROLLINFO bar = {};
+  bar.cbSize = sizeof bar;
+  bar.fMask = SIF_RANGE | SIF_PAGE;
   ASSERT_TRUE(GetScrollInfo(list_, SB_VERT, &bar));
   EXPECT_EQ(bar.nMax - bar.nMin + 1, 13);
 }
@@ -167,6 +169,25 @@ TEST_F(PacedViewTest, AShowingWithinAStepLeavesTheListToItsOwnPaintAndAShowingOn
   view.AppendRows({Row("1")});
   view.ShowNow();
   EXPECT_FALSE(GetUpdateRect(list_, nullptr, FALSE));
+}
+
+TEST_F(PacedViewTest, RowsAddedInViewLeaveOnlyThemselvesToDraw) {
+  // No pace: every change is shown at once, within the step that brings it.
+  PacedView view(0);
+  view.Attach(status_, list_);
+  view.AppendRows({Row("0"), Row("1")});
+  RedrawWindow(top_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  ASSERT_FALSE(GetUpdateRect(list_, nullptr, FALSE));
+  view.AppendRows({Row("2"), Row("3")});
+  // The rows drawn before are on the screen as they were: only the new ones, from the top of the first down,
+  // are left to the list's paint.
+  RECT invalid = {}, client = {}, first = {};
+  ASSERT_TRUE(GetUpdateRect(list_, &invalid, FALSE));
+  GetClientRect(list_, &client);
+  first.left = LVIR_BOUNDS;
+  ASSERT_TRUE(SendMessageW(list_, LVM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&first)));
+  EXPECT_EQ(invalid.top, first.top);
+  EXPECT_EQ(invalid.bottom, client.bottom);
 }
 
 }  // namespace

@@ -141,13 +141,21 @@ void PaintOverlay(HWND control, bool vertical, int hotPart) {
   if (overlay == nullptr || OwnerRecord(overlay) == nullptr) return;
   SCROLLBARINFO info;
   if (!BarInfo(control, vertical, &info)) return;
+  // A hidden control's overlays are hidden with it, and a control whose drawing is held (WM_SETREDRAW clears
+  // the visible mark) draws them when it is drawn again: nothing of a picture made now would be seen.
+  const LONG_PTR style = GetWindowLongPtrW(control, GWL_STYLE);
+  if (!(style & WS_VISIBLE)) return;
   // A bar that appeared together with the other one may have been measured before the control's client area
   // made room for both: the overlay follows the bar to where it is now.
-  const LONG_PTR style = GetWindowLongPtrW(control, GWL_STYLE);
-  if ((style & WS_VISIBLE) && (style & (vertical ? WS_VSCROLL : WS_HSCROLL))) {
+  if (style & (vertical ? WS_VSCROLL : WS_HSCROLL)) {
     PlaceOverlay(overlay, BarPlace(control, info));
-    // A bar that came without a change of the control's place finds its overlay still hidden.
-    if (!IsWindowVisible(overlay)) ShowWindow(overlay, SW_SHOWNA);
+    // A bar that came without a change of the control's place finds its overlay still hidden. Shown, the
+    // overlay is invalid and paints itself, with its own paint message: painting it here too would be twice.
+    if (!IsWindowVisible(overlay)) {
+      (vertical ? *slots.vPainted : *slots.hPainted) = BarState(control, vertical);
+      ShowWindow(overlay, SW_SHOWNA);
+      return;
+    }
   }
   const RECT all = WindowRectAtOrigin(overlay);
   BarPaint b = {};
