@@ -151,7 +151,7 @@ LRESULT OnPaint(HWND list, ListRecord& record, WPARAM wParam, LPARAM lParam) {
   // A scroll range that changed with the rows had the system draw its own bar over the overlay.
   PaintScrollOverlays(list);
   // A bar that went while the list's drawing was held leaves an overlay to hide.
-  SyncScrollOverlays(list);
+  HideGoneScrollOverlays(list);
   return DefWindowProcW(list, WM_PAINT, 0, lParam);
 }
 

@@ -206,6 +206,13 @@ bool Inside(const RECT& r, POINT p) {
   return p.x >= r.left && p.x <= r.right && p.y >= r.top && p.y <= r.bottom;
 }
 
+// The back buffer forgets the overlay's picture, so the window's repaints do not bring it back.
+void HideOverlay(HWND overlay) {
+  if (!IsWindowVisible(overlay)) return;
+  RestoreBackBuffer(overlay);
+  ShowWindow(overlay, SW_HIDE);
+}
+
 }  // namespace
 
 bool FindOverlaySlots(HWND control, OverlaySlots* slots) {
@@ -254,13 +261,11 @@ void SyncScrollOverlays(HWND control, std::optional<int> showState) {
   } bars[] = {{*slots.vOverlay, WS_VSCROLL, true}, {*slots.hOverlay, WS_HSCROLL, false}};
   for (const auto& bar : bars) {
     if (bar.overlay == nullptr) continue;
-    if (style & bar.barStyle) {
-      const bool show = showState.has_value() ? *showState > 0 : (style & WS_VISIBLE) != 0;
-      if (!show && IsWindowVisible(bar.overlay)) RestoreBackBuffer(bar.overlay);
-      ShowWindow(bar.overlay, show ? SW_SHOWNA : SW_HIDE);
-    } else if (IsWindowVisible(bar.overlay)) {
-      RestoreBackBuffer(bar.overlay);
-      ShowWindow(bar.overlay, SW_HIDE);
+    const bool show = (style & bar.barStyle) && (showState.has_value() ? *showState > 0 : (style & WS_VISIBLE) != 0);
+    if (show) {
+      ShowWindow(bar.overlay, SW_SHOWNA);
+    } else {
+      HideOverlay(bar.overlay);
     }
   }
   if (!(GetWindowLongPtrW(control, GWL_STYLE) & WS_VISIBLE)) return;
@@ -270,6 +275,14 @@ void SyncScrollOverlays(HWND control, std::optional<int> showState) {
     if (!BarInfo(control, bar.vertical, &info)) continue;
     PlaceOverlay(bar.overlay, BarPlace(control, info));
   }
+}
+
+void HideGoneScrollOverlays(HWND control) {
+  OverlaySlots slots;
+  if (!FindOverlaySlots(control, &slots)) return;
+  const LONG_PTR style = GetWindowLongPtrW(control, GWL_STYLE);
+  if (*slots.vOverlay != nullptr && !(style & WS_VSCROLL)) HideOverlay(*slots.vOverlay);
+  if (*slots.hOverlay != nullptr && !(style & WS_HSCROLL)) HideOverlay(*slots.hOverlay);
 }
 
 void PaintVScroll(HWND control, int hotPart) { PaintOverlay(control, true, hotPart); }
