@@ -3,6 +3,8 @@
 #include <commctrl.h>
 #include <windowsx.h>
 
+#include <utility>
+
 #include "skin/controls/control_colours.h"
 #include "skin/controls/control_common.h"
 #include "skin/controls/control_painting.h"
@@ -84,10 +86,8 @@ LRESULT ViewTop(HWND list) { return ChainToPrevious(list, LVM_GETTOPINDEX, 0, 0)
 
 // What this paint draws, in client coordinates: all of the client area, or only its invalid part when the
 // paint was limited and the view has not moved since.
-RECT AreaToPaint(HWND list, ListRecord& record, int width, int height) {
+RECT AreaToPaint(HWND list, const ListRecord& record, bool limited, int width, int height) {
   RECT area = {0, 0, width, height};
-  const bool limited = record.paintUpdateOnly;
-  record.paintUpdateOnly = false;
   RECT invalid = {};
   if (limited && ViewTop(list) == record.updateOnlyTop && GetScrollPos(list, SB_HORZ) == record.updateOnlyX &&
       GetUpdateRect(list, &invalid, FALSE)) {
@@ -97,6 +97,8 @@ RECT AreaToPaint(HWND list, ListRecord& record, int width, int height) {
 }
 
 LRESULT OnPaint(HWND list, ListRecord& record, WPARAM wParam, LPARAM lParam) {
+  // A limit holds for the next paint only, whichever way it goes.
+  const bool limited = std::exchange(record.paintUpdateOnly, false);
   PaintListFrame(list);
   SkinWindowRecord* window = OwnerRecord(list);
   if (window == nullptr) return ChainToPrevious(list, WM_PAINT, wParam, lParam);
@@ -114,7 +116,7 @@ LRESULT OnPaint(HWND list, ListRecord& record, WPARAM wParam, LPARAM lParam) {
   }
   const RECT client = ClientRectInWindow(list);
   const int width = client.right - client.left, height = client.bottom - client.top;
-  const RECT area = AreaToPaint(list, record, width, height);
+  const RECT area = AreaToPaint(list, record, limited, width, height);
   const int areaWidth = area.right - area.left, areaHeight = area.bottom - area.top;
   MemoryDc image;
   if (!ControlBackground(list, client, image)) return ChainToPrevious(list, WM_PAINT, wParam, lParam);
