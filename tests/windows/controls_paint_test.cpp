@@ -77,7 +77,7 @@ RECT ItemRect(HWND list, int item) {
   return r;
 }
 
-// The list's client area from `top` (client coordinates) down, in the top window's coordinates.
+// The list's client area from `fromY` (client coordinates) down, in the top window's coordinates.
 RECT ClientFrom(HWND top, HWND list, int fromY) {
   RECT r = {};
   GetClientRect(list, &r);
