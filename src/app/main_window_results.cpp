@@ -62,8 +62,6 @@ int MainWindowResults::RowCount() {
 
 void MainWindowResults::AppendRows(const std::vector<VideoRow>& rows) { view_.AppendRows(rows); }
 
-void MainWindowResults::HoldRedraw(bool hold) { view_.Hold(hold); }
-
 std::string MainWindowResults::Cell(int row, int column) {
   // The list gives no length for a cell: grow the buffer until the text fits with room to spare.
   std::vector<wchar_t> text(256);

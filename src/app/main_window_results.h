@@ -29,7 +29,6 @@ class MainWindowResults : public ResultWindow {
 
   int RowCount() override;
   void AppendRows(const std::vector<VideoRow>& rows) override;
-  void HoldRedraw(bool hold) override;
   std::string Cell(int row, int column) override;
   int SelectedRow() override;
   void DeleteRow(int row) override;

@@ -42,10 +42,6 @@ void RunWindow::AppendRows(const std::vector<VideoRow>& rows) {
   Step([&] { real_.AppendRows(rows); });
 }
 
-void RunWindow::HoldRedraw(bool hold) {
-  Step([&] { real_.HoldRedraw(hold); });
-}
-
 std::string RunWindow::Cell(int row, int column) {
   return ReadOr(std::string(), [&] { return real_.Cell(row, column); });
 }

@@ -26,7 +26,6 @@ class RunWindow : public ResultWindow {
   void DeleteUrlBoxItem(int index) override;
   int RowCount() override;
   void AppendRows(const std::vector<VideoRow>& rows) override;
-  void HoldRedraw(bool hold) override;
   std::string Cell(int row, int column) override;
   int SelectedRow() override;
   void DeleteRow(int row) override;

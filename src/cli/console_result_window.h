@@ -22,7 +22,6 @@ class ConsoleResultWindow : public ResultWindow {
 
   int RowCount() override;
   void AppendRows(const std::vector<VideoRow>& rows) override;
-  void HoldRedraw(bool) override {}
   std::string Cell(int row, int column) override;
   int SelectedRow() override { return -1; }
   void DeleteRow(int row) override;

@@ -56,17 +56,14 @@ class OrderedResolution {
     while (delivered < ids_.size()) {
       std::vector<VideoOutcome> ready = NextReady(delivered);
       if (ready.empty()) break;
-      // The ready videos go to the window in one step; several at once become one batch of rows, drawn once.
+      // The ready videos go to the window in one step: one hand-over instead of one per video.
       const size_t before = delivered;
       window_.InOneStep([&] {
-        const bool batch = ready.size() > 1;
-        if (batch) window_.HoldRedraw(true);
         for (const VideoOutcome& outcome : ready) {
           if (Cancelled()) break;
           if (beforeVideo_) beforeVideo_(Index(delivered), Count());
           Deliver(delivered++, outcome);
         }
-        if (batch) window_.HoldRedraw(false);
       });
       if (delivered == before) break;  // the window dropped the step: this run is no longer its run
     }

@@ -36,8 +36,6 @@ class ResultWindow {
   virtual int RowCount() = 0;
   // One video's rows, appended whole in one step: nothing can come between them.
   virtual void AppendRows(const std::vector<VideoRow>& rows) = 0;
-  // While held, rows are added without being drawn; releasing draws them once.
-  virtual void HoldRedraw(bool hold) = 0;
   virtual std::string Cell(int row, int column) = 0;
   virtual int SelectedRow() = 0;  // -1 when no row is selected
   virtual void DeleteRow(int row) = 0;

@@ -105,7 +105,6 @@ class FakeResultWindow : public ResultWindow {
       AddEvent("row:" + row.title);
     }
   }
-  void HoldRedraw(bool hold) override { redrawHeld = hold; }
   std::string Cell(int row, int column) override {
     std::lock_guard<std::recursive_mutex> lock(mutex);
     return row >= 0 && row < static_cast<int>(rows.size()) ? rows[static_cast<size_t>(row)][static_cast<size_t>(column)]
@@ -181,7 +180,6 @@ class FakeResultWindow : public ResultWindow {
   int selected = -1;
   bool autoExport = false;
   int pumps = 0;
-  bool redrawHeld = false;
   std::function<void(const std::string&)> onEvent;  // runs after each event, on the thread that caused it
   std::string clipboard;
   std::vector<std::string> clipboardScript;
