@@ -39,7 +39,10 @@ bool WriteAll(HANDLE file, const std::string& bytes) {
 }  // namespace
 
 NewFileResult WriteNewFile(const std::string& path, const std::string& bytes) {
-  const std::wstring name = WideFromGbk(path);
+  return WriteNewFile(WideFromGbk(path), bytes);
+}
+
+NewFileResult WriteNewFile(const std::wstring& name, const std::string& bytes) {
   bool whole = false;
   {
     FileHandle file(CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));

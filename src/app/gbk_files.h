@@ -8,6 +8,8 @@
 // Creates the file when no file has the name (CREATE_NEW, so nothing can take the name in between) and writes
 // `bytes`, with no sharing while it is open. A file that could not be written whole is deleted again.
 NewFileResult WriteNewFile(const std::string& path, const std::string& bytes);
+// The same for a path as the wide API takes it: a path from a dialog can hold what GBK cannot.
+NewFileResult WriteNewFile(const std::wstring& path, const std::string& bytes);
 // The whole file; false when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::string& bytes);
 bool FileExists(const std::string& path);

@@ -5,6 +5,8 @@
 // commctrl.h needs the types of windows.h.
 #include <commctrl.h>
 
-// LVN_GETINFOTIPW: puts the row's URL into the tip when the URL column cannot show it whole; leaves the tip
-// empty (no tip) otherwise.
-void FillUrlTip(HWND list, NMLVGETINFOTIPW& tip);
+#include <string>
+
+// LVN_GETINFOTIPW: puts the row's URL (`url`) into the tip when the URL column cannot show it whole; leaves the
+// tip empty (no tip) otherwise.
+void FillUrlTip(HWND list, const std::wstring& url, NMLVGETINFOTIPW& tip);

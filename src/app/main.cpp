@@ -6,6 +6,13 @@
 #include "app/main_window.h"
 #include "app/skin_hooks.h"
 
+namespace {
+
+// The process was ended with a run's thread still going after its cancel and the wait for it.
+constexpr UINT kRunLeftGoingExitCode = 2;
+
+}  // namespace
+
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
   INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
@@ -23,7 +30,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
   }
   // A worker still going after its cancel would run beneath the program's static destruction: end the
   // process here instead of returning.
-  if (!mainWindow->EndRuns()) TerminateProcess(GetCurrentProcess(), static_cast<UINT>(msg.wParam));
+  if (!mainWindow->EndRuns()) TerminateProcess(GetCurrentProcess(), kRunLeftGoingExitCode);
   // No run draws any more: GDI+ can go.
   skin_hooks::StopSkinEngine();
   return static_cast<int>(msg.wParam);

@@ -97,6 +97,9 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLIPBOARDUPDATE:
       OnClipboardUpdate();
       return 0;
+    case WM_CLOSE:
+      OnClose();
+      break;  // DefWindowProc destroys the window
     case WM_DESTROY:
       clipboardWatch_.SetOn(window_, false);
       PostQuitMessage(0);
@@ -163,9 +166,17 @@ void MainWindow::OnNotify(NMHDR& header) {
     case NM_DBLCLK:
       OnListDoubleClick(reinterpret_cast<const NMITEMACTIVATE&>(header).iItem);
       break;
-    case LVN_GETINFOTIPW:
-      FillUrlTip(controls_.resultList, reinterpret_cast<NMLVGETINFOTIPW&>(header));
+    case LVN_GETDISPINFOW:
+      results_.FillCell(reinterpret_cast<NMLVDISPINFOW&>(header));
       break;
+    case LVN_ODCACHEHINT:
+      results_.PrepareCells(reinterpret_cast<const NMLVCACHEHINT&>(header));
+      break;
+    case LVN_GETINFOTIPW: {
+      auto& tip = reinterpret_cast<NMLVGETINFOTIPW&>(header);
+      FillUrlTip(controls_.resultList, results_.UrlOf(tip.iItem), tip);
+      break;
+    }
   }
 }
 
@@ -173,8 +184,15 @@ void MainWindow::OnClipboardUpdate() {
   if (!clipboardWatch_.IsOn()) return;
   const std::string address = clipboardWatch_.TakeAddress(results_.ClipboardText());
   if (address.empty()) return;
-  results_.SetUrlBoxText(address);
-  DispatchAddress();
+  watchedAddresses_.push_back(address);
+  if (!runs_.Running()) StartNextWatchedAddress();
+}
+
+// Before the window and its controls go: no step of a run may reach them, whatever the close effect and the
+// destruction take.
+void MainWindow::OnClose() {
+  runs_.CancelCurrent();
+  EndChain();
 }
 
 void MainWindow::OnCommand(int id) {

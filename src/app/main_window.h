@@ -4,6 +4,7 @@
 // process.
 #include <windows.h>
 
+#include <deque>
 #include <string>
 
 #include "app/clipboard_watch.h"
@@ -43,11 +44,16 @@ class MainWindow {
   void OnNotify(NMHDR& header);
   void OnCommand(int id);
   void OnClipboardUpdate();
+  void OnClose();
 
   // main_window_events.cpp: the event table's actions
   void OnUrlBoxKeyDown(WPARAM key);
   void OnUrlBoxLeftButton();
   void DispatchAddress();
+  void StartRun(RunRoutine routine);
+  void StartNextWatchedAddress();
+  void OnRunEnded(bool finished);
+  void EndChain();
   void ShowListMenu();
   void ShowOptionsMenu();
   void SwitchThemeAction();
@@ -85,4 +91,10 @@ class MainWindow {
   ClipboardWatch clipboardWatch_;
   ListKeys listKeys_;
   std::string lastDispatched_;  // the address of the last run started from UrlBox
+  // Addresses the clipboard watch handed over while a run was going, in the order they came. Their runs add
+  // their rows to the list one after the other; the list is exported once, when the last of them ends.
+  std::deque<std::string> watchedAddresses_;
+  // The runs started one after the other without the list being cleared: they export the list together.
+  int runsInChain_ = 0;
+  bool chainFinishedAList_ = false;  // one of them was a list run that reached its end text
 };

@@ -74,7 +74,8 @@ HWND CreateUrlBox(HWND parent) {
 
 HWND CreateResultList(HWND parent) {
   HWND list = CreateChild(parent, WS_EX_CLIENTEDGE, WC_LISTVIEWW, "",
-                          WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_NOSORTHEADER, kResultListPlace, kResultListId);
+                          WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_NOSORTHEADER | LVS_OWNERDATA,
+                          kResultListPlace, kResultListId);
   UseDefaultGuiFont(list);
   // Info tips: the whole URL of a row whose URL column is cut off (list_tips.h).
   const DWORD extended = LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP | LVS_EX_INFOTIP;

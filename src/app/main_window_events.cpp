@@ -76,16 +76,56 @@ void MainWindow::DispatchAddress() {
   const std::string address = results_.UrlBoxText();
   if (runs_.Running() && (address.empty() || address == lastDispatched_)) return;
   runs_.CancelCurrent();
+  EndChain();
   results_.DeleteAllRows();
   if (RunRoutine routine = RunFor(ClassifyAddress(address))) {
     lastDispatched_ = address;
-    runs_.Start(routine);
+    StartRun(routine);
     return;
   }
   results_.ShowStatus("");
   results_.Sleep(kInvalidAddressPauseMs);
   results_.Beep();
   results_.ShowStatus(kInvalidAddressText);
+}
+
+void MainWindow::StartRun(RunRoutine routine) {
+  ++runsInChain_;
+  runs_.Start(routine, [this](bool finished) { OnRunEnded(finished); });
+}
+
+// An address the clipboard watch handed over starts once no run is going, and adds its rows to the list.
+void MainWindow::StartNextWatchedAddress() {
+  if (watchedAddresses_.empty()) return;
+  const std::string address = watchedAddresses_.front();
+  watchedAddresses_.pop_front();
+  results_.SetUrlBoxText(address);
+  lastDispatched_ = address;
+  if (RunRoutine routine = RunFor(ClassifyAddress(address))) {
+    StartRun(routine);
+  } else {
+    StartNextWatchedAddress();
+  }
+}
+
+// The current run has ended by itself (a cancelled or replaced run is not heard of). The list is exported when
+// nothing more waits to be added to it: after a list run that reached its end text, or after several runs that
+// built the list together.
+void MainWindow::OnRunEnded(bool finished) {
+  chainFinishedAList_ = chainFinishedAList_ || finished;
+  if (!watchedAddresses_.empty()) {
+    StartNextWatchedAddress();
+    return;
+  }
+  const bool exportList = chainFinishedAList_ || runsInChain_ > 1;
+  EndChain();
+  ExportAfterRun(results_, exportList);
+}
+
+void MainWindow::EndChain() {
+  watchedAddresses_.clear();
+  runsInChain_ = 0;
+  chainFinishedAList_ = false;
 }
 
 void MainWindow::ShowListMenu() {
@@ -114,11 +154,15 @@ void MainWindow::ToggleAutoExport() {
 void MainWindow::StartImport() {
   // The import's run has no address of UrlBox.
   lastDispatched_.clear();
-  runs_.Start(ImportFromClipboard);
+  runs_.CancelCurrent();
+  EndChain();
+  StartRun(ImportFromClipboard);
 }
 
 void MainWindow::CancelRun() {
-  if (runs_.CancelCurrent()) results_.ShowStatus(kRunCancelledText);
+  const bool cancelled = runs_.CancelCurrent();
+  EndChain();
+  if (cancelled) results_.ShowStatus(kRunCancelledText);
 }
 
 void MainWindow::PreviewMessage(const MSG& msg) {

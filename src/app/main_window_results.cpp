@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "app/clipboard_text.h"
@@ -56,26 +57,23 @@ void MainWindowResults::DeleteUrlBoxItem(int index) {
   SendMessageW(urlBox_, CB_DELETESTRING, static_cast<WPARAM>(index), 0);
 }
 
-int MainWindowResults::RowCount() {
-  return static_cast<int>(SendMessageW(resultList_, LVM_GETITEMCOUNT, 0, 0));
+int MainWindowResults::RowCount() { return static_cast<int>(rows_.Count()); }
+
+void MainWindowResults::AppendRows(const std::vector<VideoRow>& rows) {
+  if (rows.empty()) return;
+  rows_.Append(rows);
+  view_.RowsAdded(rows_.Count());
 }
 
-void MainWindowResults::AppendRows(const std::vector<VideoRow>& rows) { view_.AppendRows(rows); }
+std::string MainWindowResults::Cell(int row, int column) { return rows_.Cell(row, column); }
 
-std::string MainWindowResults::Cell(int row, int column) {
-  // The list gives no length for a cell: grow the buffer until the text fits with room to spare.
-  std::vector<wchar_t> text(256);
-  for (;;) {
-    LVITEMW item = {};
-    item.iSubItem = column;
-    item.pszText = text.data();
-    item.cchTextMax = static_cast<int>(text.size());
-    const LRESULT copied =
-        SendMessageW(resultList_, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-    if (copied < 0) return {};
-    if (static_cast<size_t>(copied) + 1 < text.size()) return GbkFromWide(text.data(), static_cast<size_t>(copied));
-    text.resize(text.size() * 4);
-  }
+void MainWindowResults::FillCell(NMLVDISPINFOW& cell) {
+  if (!(cell.item.mask & LVIF_TEXT) || !cell.item.pszText || cell.item.cchTextMax <= 0) return;
+  const std::wstring& text = cellTexts_.Text(cell.item.iItem, cell.item.iSubItem);
+  // A text longer than the list's buffer is cut, as the list would cut it itself.
+  const size_t length = std::min(text.size(), static_cast<size_t>(cell.item.cchTextMax) - 1);
+  text.copy(cell.item.pszText, length);
+  cell.item.pszText[length] = L'\0';
 }
 
 int MainWindowResults::SelectedRow() {
@@ -83,15 +81,17 @@ int MainWindowResults::SelectedRow() {
       SendMessageW(resultList_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), MAKELPARAM(LVNI_SELECTED, 0)));
 }
 
-// A row taken out is drawn as the list draws it: what waits to be drawn is drawn first.
 void MainWindowResults::DeleteRow(int row) {
-  view_.ShowNow();
-  SendMessageW(resultList_, LVM_DELETEITEM, static_cast<WPARAM>(row), 0);
+  if (row < 0 || static_cast<size_t>(row) >= rows_.Count()) return;
+  const int selected = rows_.Remove(row, SelectedRow());
+  cellTexts_.Forget();
+  view_.RowsRemoved(rows_.Count(), selected);
 }
 
 void MainWindowResults::DeleteAllRows() {
-  view_.ShowNow();
-  SendMessageW(resultList_, LVM_DELETEALLITEMS, 0, 0);
+  rows_.Clear();
+  cellTexts_.Forget();
+  view_.RowsRemoved(0, -1);
 }
 
 bool MainWindowResults::AutoExportChecked() { return IsAutoExportChecked(menus_); }

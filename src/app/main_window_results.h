@@ -1,12 +1,18 @@
 #pragma once
-// MainWindow's operations for the runs and the list actions, on the real controls, menu, clipboard and
-// files. Every operation may be called from any thread: control changes are sent to the controls and return
-// once the control has taken them. On the window's own thread, where the runs' steps arrive, status texts and
-// new rows are taken at once and drawn at a pace (PacedView).
+// MainWindow's operations for the runs and the list actions, on the program's rows, the real controls, menu,
+// clipboard and files. Every operation is called on the window's thread (the runs' steps arrive there through
+// RunWindow): the rows are the program's own (ResultRows), ResultList is an owner-data list view that shows
+// them, and status texts and new rows are taken at once and shown at a pace (PacedView).
+#include <windows.h>
+// commctrl.h needs the types of windows.h.
+#include <commctrl.h>
+
 #include "app/clipboard_watch.h"
+#include "app/list_cell_texts.h"
 #include "app/main_menus.h"
 #include "app/main_window_controls.h"
 #include "app/paced_view.h"
+#include "output/result_rows.h"
 #include "resolve/result_window.h"
 
 class MainWindowResults : public ResultWindow {
@@ -30,6 +36,7 @@ class MainWindowResults : public ResultWindow {
   int RowCount() override;
   void AppendRows(const std::vector<VideoRow>& rows) override;
   std::string Cell(int row, int column) override;
+  std::vector<VideoRow> AllRows() override { return rows_.Snapshot(); }
   int SelectedRow() override;
   void DeleteRow(int row) override;
   void DeleteAllRows() override;
@@ -54,10 +61,17 @@ class MainWindowResults : public ResultWindow {
   void ShowInfoBox(const std::string& text, const std::string& title) override;
   void EndProgram() override;
 
+  // ResultList's questions (WM_NOTIFY): the text of a cell it draws, the rows it is about to draw.
+  void FillCell(NMLVDISPINFOW& cell);
+  void PrepareCells(const NMLVCACHEHINT& hint) { cellTexts_.Hint(hint.iFrom, hint.iTo); }
+  const std::wstring& UrlOf(int row) { return cellTexts_.Text(row, kUrlColumn); }
+
  private:
   HWND window_ = nullptr;
   HWND urlBox_ = nullptr;
   HWND resultList_ = nullptr;
+  ResultRows rows_;
+  ListCellTexts cellTexts_{rows_};
   PacedView view_;
   MainMenus menus_;
   ClipboardWatch* ownCopies_ = nullptr;

@@ -2,20 +2,23 @@
 
 #include <atomic>
 #include <functional>
+#include <utility>
 
 #include "app/run_window.h"
-#include "output/download_list.h"
 #include "resolve/run_cancel.h"
 #include "resolve/web_page_fetcher.h"
 
 namespace {
 
 constexpr wchar_t kStepWindowClass[] = L"LumoraRunSteps";
+// Posted by a run's thread as it ends: wParam the run's number, lParam 1 when the run reached its end text.
+constexpr UINT kRunEndedMessage = kRunStepMessage + 1;
 
 }  // namespace
 
 struct RunLauncher::Run {
   RunRoutine routine = nullptr;
+  RunEnded onEnded;
   ResultWindow* window = nullptr;
   HWND stepWindow = nullptr;
   unsigned long generation = 0;
@@ -31,30 +34,37 @@ struct RunLauncher::Run {
 
 namespace {
 
-void CarryOut(RunLauncher::Run& run) {
-  WebPageFetcher fetcher;  // one WinINet session for the whole run
-  run.cancel.OnCancel([&fetcher] { fetcher.Abandon(); });
-  RunWindow window(*run.window, run.stepWindow, run.generation);
-  RunState state;
-  RunSettings settings;
-  settings.threads = run.threads;
-  settings.cancel = &run.cancel;
+// True when the run reached its end text.
+bool CarryOut(RunLauncher::Run& run) {
+  bool finished = false;
   try {
-    const bool finished = run.routine(window, fetcher, state, settings);
-    if (!run.cancel.Cancelled()) ExportAfterRun(window, finished);
+    WebPageFetcher fetcher;  // one WinINet session for the whole run
+    run.cancel.OnCancel([&fetcher] { fetcher.Abandon(); });
+    RunWindow window(*run.window, run.stepWindow, run.generation);
+    RunState state;
+    RunSettings settings;
+    settings.threads = run.threads;
+    settings.cancel = &run.cancel;
+    try {
+      finished = run.routine(window, fetcher, state, settings) && !run.cancel.Cancelled();
+    } catch (...) {
+      // The runs show their failure text themselves; nothing escapes the thread.
+    }
+    // The fetcher goes with this frame: a later cancel must not reach it.
+    run.cancel.OnCancel(nullptr);
   } catch (...) {
-    // The runs end themselves on what escapes them; the export reports its own failure. Nothing more to say.
   }
-  // The fetcher goes with this frame: a later cancel must not reach it.
-  run.cancel.OnCancel(nullptr);
+  return finished;
 }
 
 DWORD WINAPI RunThread(void* parameter) {
   auto* holder = static_cast<std::shared_ptr<RunLauncher::Run>*>(parameter);
   const std::shared_ptr<RunLauncher::Run> run = *holder;
   delete holder;
-  CarryOut(*run);
+  const bool finished = CarryOut(*run);
   run->finished = true;
+  // After `finished`: the window hears of the end once Running() says so. A window already gone takes nothing.
+  PostMessageW(run->stepWindow, kRunEndedMessage, static_cast<WPARAM>(run->generation), finished ? 1 : 0);
   return 0;
 }
 
@@ -81,11 +91,22 @@ bool RunLauncher::Create(ResultWindow& window, int threads) {
 }
 
 LRESULT CALLBACK RunLauncher::StepWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message != kRunStepMessage) return DefWindowProcW(window, message, wParam, lParam);
+  if (message != kRunStepMessage && message != kRunEndedMessage) return DefWindowProcW(window, message, wParam, lParam);
   auto* self = reinterpret_cast<RunLauncher*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (!self || static_cast<unsigned long>(wParam) != self->generation_) return 0;
+  if (message == kRunEndedMessage) {
+    self->OnRunEnded(lParam != 0);
+    return 0;
+  }
   (*reinterpret_cast<const std::function<void()>*>(lParam))();
   return 1;
+}
+
+void RunLauncher::OnRunEnded(bool finished) {
+  if (runs_.empty() || runs_.back()->generation != generation_) return;
+  // Taken before it is called: the action may start the next run, which forgets this one.
+  const RunEnded onEnded = runs_.back()->onEnded;
+  if (onEnded) onEnded(finished);
 }
 
 void RunLauncher::ForgetFinishedRuns() {
@@ -96,12 +117,13 @@ void RunLauncher::ForgetFinishedRuns() {
   runs_.swap(going);
 }
 
-void RunLauncher::Start(RunRoutine routine) {
+void RunLauncher::Start(RunRoutine routine, RunEnded onEnded) {
   CancelCurrent();
   ForgetFinishedRuns();
   if (!stepWindow_ || !routine) return;
   auto run = std::make_shared<Run>();
   run->routine = routine;
+  run->onEnded = std::move(onEnded);
   run->window = window_;
   run->stepWindow = stepWindow_;
   run->generation = ++generation_;

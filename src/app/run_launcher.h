@@ -4,6 +4,7 @@
 // to a list a newer run has cleared. Every member is called on the user-interface thread that created it.
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -24,8 +25,12 @@ class RunLauncher {
   // `window` must outlive the launcher; `threads` is the number of videos a run asks about at once.
   bool Create(ResultWindow& window, int threads);
 
+  // What the window hears when a run's thread has ended, on the user-interface thread: whether the run reached
+  // its end text. Only the current run is heard of: a run cancelled or replaced ends unheard.
+  using RunEnded = std::function<void(bool finished)>;
+
   // Cancels the run going and starts `routine` with a fresh RunState and its own WinINet session.
-  void Start(RunRoutine routine);
+  void Start(RunRoutine routine, RunEnded onEnded = nullptr);
   // Cancels the run going; false when none was.
   bool CancelCurrent();
   bool Running() const;
@@ -36,6 +41,7 @@ class RunLauncher {
 
  private:
   static LRESULT CALLBACK StepWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  void OnRunEnded(bool finished);
   void ForgetFinishedRuns();
 
   HWND stepWindow_ = nullptr;  // message-only: the runs' steps reach the user-interface thread through it

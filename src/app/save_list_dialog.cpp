@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/gbk_files.h"
 #include "output/download_list.h"
 #include "output/list_formats.h"
 #include "resolve/result_window.h"
@@ -39,17 +40,43 @@ std::wstring FilterText() {
   return filter + L'\0';
 }
 
-// Writes the list beside the chosen file first and then puts it in the file's place, so a file the user agreed
-// to replace is only replaced by a whole list.
-bool WriteReplacing(ResultWindow& window, const std::string& path, const std::string& bytes) {
-  const std::string part = path + ".part";
-  if (!window.WriteNewFile(part, bytes)) return false;
-  if (MoveFileExW(WideFromGbk(part).c_str(), WideFromGbk(path).c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
-  window.DeleteFileAt(part);
-  return false;
+// Names tried for the partial file before giving up.
+constexpr int kMostPartNames = 100;
+
+// The partial file's name for try `n`: this process's and this save's own, so nothing an earlier failure left
+// behind (a stray file, a folder, a file another program keeps open) stands in the way.
+std::wstring PartName(const std::wstring& path, unsigned long save, int n) {
+  return path + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(save) + L"-" +
+         std::to_wstring(n) + L".part";
+}
+
+// The list's rows as the list shows them: what the window knows besides (video ids, byte counts) is not part of
+// a saved list.
+std::vector<ListRow> ShownRows(std::vector<ListRow> rows) {
+  for (ListRow& row : rows) {
+    row.videoId.clear();
+    row.bytes = -1;
+  }
+  return rows;
 }
 
 }  // namespace
+
+bool WriteListReplacing(const std::wstring& path, const std::string& bytes) {
+  static unsigned long saves = 0;
+  ++saves;
+  for (int n = 1; n <= kMostPartNames; ++n) {
+    const std::wstring part = PartName(path, saves, n);
+    const NewFileResult made = WriteNewFile(part, bytes);
+    if (made.status == NewFileStatus::kNameTaken) continue;
+    if (made.status == NewFileStatus::kFailed) return false;
+    // MOVEFILE_WRITE_THROUGH: the call returns once the file is in its place on the disk.
+    if (MoveFileExW(part.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+    DeleteFileW(part.c_str());
+    return false;
+  }
+  return false;
+}
 
 void SaveListAs(HWND owner, ResultWindow& window) {
   if (window.RowCount() < 1) return;
@@ -76,9 +103,9 @@ void SaveListAs(HWND owner, ResultWindow& window) {
   const DWORD typeIndex = dialog.nFilterIndex >= 1 && dialog.nFilterIndex <= kSaveTypeCount ? dialog.nFilterIndex : 1;
   const ListFormat* format = FindListFormat(kSaveTypes[typeIndex - 1].format);
   // The rows are read after the dialog: a run may have changed the list while it was open.
-  const std::vector<ListRow> rows = ListRowsOf(window);
+  const std::vector<ListRow> rows = ShownRows(window.AllRows());
   const bool written = format && !rows.empty() &&
-                       WriteReplacing(window, GbkFromWide(path.data(), wcsnlen(path.data(), path.size())),
-                                      format->write(rows, ListOptions()));
+                       WriteListReplacing(std::wstring(path.data(), wcsnlen(path.data(), path.size())),
+                                          format->write(rows, ListOptions()));
   window.ShowStatus(written ? kExportDoneText : kExportFailedText);
 }

@@ -3,8 +3,6 @@
 
 #include "skin/controls/control_setup.h"
 #include "skin/controls/image_box.h"
-#include "skin/controls/list_control.h"
-#include "skin/controls/scroll_overlay.h"
 #include "skin/controls/skinned_controls.h"
 #include "skin/skin.h"
 
@@ -50,9 +48,5 @@ void SetControlTextColour(HWND control, COLORREF colour) { ::SetControlTextColou
 void DrawTextOnWindow(HWND window, const std::string& text, COLORREF colour, int x, int y) {
   ::DrawTextOnWindow(window, text, x, y, std::nullopt, std::nullopt, colour);
 }
-
-void RepaintScrollBars(HWND control) { PaintScrollOverlays(control); }
-
-void LimitNextListPaint(HWND list) { ::LimitNextListPaint(list); }
 
 }  // namespace skin_hooks

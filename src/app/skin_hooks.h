@@ -53,12 +53,4 @@ void SetControlTextColour(HWND control, COLORREF colour);
 // window's screen DC, not kept. `text` is GBK. SwitchTheme flashes the theme name with it.
 void DrawTextOnWindow(HWND window, const std::string& text, COLORREF colour, int x, int y);
 
-// Draws the skin's scroll bars of a control again, after the system drew its own over them (a list that took
-// new rows below the visible ones); nothing for a control without them.
-void RepaintScrollBars(HWND control);
-
-// The list's next paint draws only its invalid part (rows added at the end), not all of its rows; a paint
-// after the view scrolled is whole all the same.
-void LimitNextListPaint(HWND list);
-
 }  // namespace skin_hooks

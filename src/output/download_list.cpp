@@ -32,27 +32,14 @@ std::string DateTimeText(const ResultWindow::LocalTime& time) {
   return text;
 }
 
-std::vector<ListRow> ListRowsOf(ResultWindow& window) {
-  std::vector<ListRow> rows;
-  const int count = window.RowCount();
-  for (int row = 0; row < count; ++row) {
-    ListRow listRow;
-    listRow.title = window.Cell(row, kTitleColumn);
-    listRow.quality = window.Cell(row, kQualityColumn);
-    listRow.size = window.Cell(row, kSizeColumn);
-    listRow.url = window.Cell(row, kUrlColumn);
-    rows.push_back(std::move(listRow));
-    window.PumpMessages();
-  }
-  return rows;
-}
-
-std::string DownloadListText(ResultWindow& window) { return DownlistBytes(ListRowsOf(window), ListOptions()); }
+std::string DownloadListText(ResultWindow& window) { return DownlistBytes(window.AllRows(), ListOptions()); }
 
 void ExportDownloadList(ResultWindow& window) {
+  // The rows are taken once: what they are at this moment is what the file holds, whatever the user does next.
+  const std::vector<ListRow> rows = window.AllRows();
   // A single row is not worth a list.
-  if (window.RowCount() < 2) return;
-  const std::string text = DownloadListText(window);
+  if (rows.size() < 2) return;
+  const std::string text = DownlistBytes(rows, ListOptions());
   const std::string stem = DateTimeText(window.Now());
   bool written = false;
   {

@@ -10,19 +10,15 @@
 // "2020年5月3日12时30分45秒": the trailing zero parts (seconds, then minutes, then the hour) are left out.
 std::string DateTimeText(const ResultWindow::LocalTime& time);
 
-// The rows of the list as the list writers take them, read row by row (no video id or byte count: the list
-// does not keep them).
-std::vector<ListRow> ListRowsOf(ResultWindow& window);
-
-// The file's bytes for the rows of the list, read row by row.
+// The file's bytes for the rows of the list, taken in one step.
 std::string DownloadListText(ResultWindow& window);
 
 // Writes the list (two rows or more) to "<date and time>.downlist" in the current directory, never over an
 // earlier export (" (2)", " (3)", ... before the ending), and says in StatusLine whether the file was made.
 void ExportDownloadList(ResultWindow& window);
 
-// The end of a list run: when the run reached its end text and AutoExportItem is checked, the list is exported
-// on the run's own thread, after that text.
+// The end of a list run: when the run reached its end text and AutoExportItem is checked, the list is exported,
+// after that text.
 void ExportAfterRun(ResultWindow& window, bool runFinished);
 
 inline constexpr char kExportDoneText[] =

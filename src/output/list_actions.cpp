@@ -11,14 +11,11 @@ void CopyLink(ResultWindow& window) {
 }
 
 void CopyAllLinks(ResultWindow& window) {
-  const int count = window.RowCount();
+  const std::vector<VideoRow> rows = window.AllRows();
   // A single row is copied with CopyLink; this one is for lists.
-  if (count < 2) return;
+  if (rows.size() < 2) return;
   std::string text;
-  for (int row = 0; row < count; ++row) {
-    text += window.Cell(row, kUrlColumn) + "\r\n";
-    window.PumpMessages();
-  }
+  for (const VideoRow& row : rows) text += row.url + "\r\n";
   window.SetClipboardText(text);
 }
 

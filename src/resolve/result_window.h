@@ -37,6 +37,9 @@ class ResultWindow {
   // One video's rows, appended whole in one step: nothing can come between them.
   virtual void AppendRows(const std::vector<VideoRow>& rows) = 0;
   virtual std::string Cell(int row, int column) = 0;
+  // Every row, taken in one step: nothing changes the list while they are read, so no title is paired with
+  // another row's URL. Read cell by cell unless the window keeps its rows itself.
+  virtual std::vector<VideoRow> AllRows();
   virtual int SelectedRow() = 0;  // -1 when no row is selected
   virtual void DeleteRow(int row) = 0;
   virtual void DeleteAllRows() = 0;

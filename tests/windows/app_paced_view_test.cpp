@@ -1,5 +1,6 @@
-// StatusLine's texts and ResultList's new rows as a run hands them to the window on its own thread: taken at
-// once (what the window holds is always the run's latest state), drawn at a pace, never while held.
+// StatusLine's texts and ResultList's item count as a run hands them to the window on its own thread: taken at
+// once (what the window holds is always the run's latest state), shown at a pace, and nothing the list itself
+// asks to draw meanwhile is held back.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
@@ -12,16 +13,7 @@
 
 namespace {
 
-VideoRow Row(const std::string& title) {
-  VideoRow row;
-  row.title = title;
-  row.quality = "HD";
-  row.size = "1.0MB";
-  row.url = "http://v.example/" + title + ".mp4";
-  return row;
-}
-
-// Counts the status line's paints: a drawing of the line is one WM_PAINT.
+// Counts a control's paints: a drawing of it is one WM_PAINT.
 LRESULT CALLBACK CountPaints(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR count) {
   if (message == WM_PAINT) ++*reinterpret_cast<int*>(count);
   return DefSubclassProc(window, message, wParam, lParam);
@@ -38,8 +30,8 @@ class PacedViewTest : public ::testing::Test {
     status_ = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 400, 20, top_, nullptr, nullptr,
                               nullptr);
     // Room for about five rows: enough for rows that go in below the visible ones.
-    list_ = CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 20, 400, 120, top_,
-                            nullptr, nullptr, nullptr);
+    list_ = CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDATA | LVS_SINGLESEL,
+                            0, 20, 400, 120, top_, nullptr, nullptr, nullptr);
     for (int column = 0; column < 4; ++column) {
       LVCOLUMNW c = {};
       c.mask = LVCF_WIDTH;
@@ -48,11 +40,14 @@ class PacedViewTest : public ::testing::Test {
     }
     ASSERT_TRUE(top_ && status_ && list_);
     SetWindowSubclass(status_, CountPaints, 1, reinterpret_cast<DWORD_PTR>(&statusPaints_));
+    SetWindowSubclass(list_, CountPaints, 1, reinterpret_cast<DWORD_PTR>(&listPaints_));
     RedrawWindow(top_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     statusPaints_ = 0;
+    listPaints_ = 0;
   }
   void TearDown() override {
     RemoveWindowSubclass(status_, CountPaints, 1);
+    RemoveWindowSubclass(list_, CountPaints, 1);
     DestroyWindow(top_);
   }
 
@@ -62,6 +57,14 @@ class PacedViewTest : public ::testing::Test {
     return text;
   }
   int Rows() const { return static_cast<int>(SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0)); }
+  int Selected() const {
+    return static_cast<int>(SendMessageW(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+  }
+  void Select(int row) const {
+    LVITEMW item = {};
+    item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendMessageW(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+  }
 
   // Serves the thread's messages (timers among them) until `done` or five seconds.
   template <typename Done>
@@ -73,121 +76,70 @@ class PacedViewTest : public ::testing::Test {
 
   HWND top_ = nullptr, status_ = nullptr, list_ = nullptr;
   int statusPaints_ = 0;
+  int listPaints_ = 0;
 };
 
-TEST_F(PacedViewTest, ChangesAreTakenAtOnceAndDrawnAtTheNextShowing) {
+TEST_F(PacedViewTest, ChangesAreTakenAtOnceAndShownAtTheNextShowing) {
   PacedView view(100);
   view.Attach(status_, list_);
   view.ShowStatus(L"start");  // the first change after a quiet spell: drawn at once
   EXPECT_EQ(statusPaints_, 1);
-  view.AppendRows({Row("0")});
+  view.RowsAdded(1);  // an empty list's first rows: shown at once
+  EXPECT_EQ(Rows(), 1);
   view.ShowStatus(L"a");
-  view.AppendRows({Row("1"), Row("2")});
+  view.RowsAdded(3);
   view.ShowStatus(L"b");
   EXPECT_EQ(Text(), L"b");
-  EXPECT_EQ(Rows(), 3);
-  // The latest text is drawn with the next showing, and the list's new rows with it.
-  EXPECT_TRUE(ServeUntil([&] { return statusPaints_ >= 2; }));
-  EXPECT_TRUE(ServeUntil([&] { return !GetUpdateRect(list_, nullptr, FALSE); }));
-}
-
-TEST_F(PacedViewTest, NothingIsDrawnWhileHeldAndAllOnRelease) {
-  PacedView view(20);
-  view.Attach(status_, list_);
-  view.Hold(true);
-  view.ShowStatus(L"held");
-  view.AppendRows({Row("0")});
-  EXPECT_EQ(Text(), L"held");
+  EXPECT_EQ(statusPaints_, 1);
   EXPECT_EQ(Rows(), 1);
-  PumpFor(200);
-  EXPECT_EQ(statusPaints_, 0);
-  view.Hold(false);
-  EXPECT_EQ(statusPaints_, 1);
+  // The latest text and the rows come together with the next showing, by the timer.
+  EXPECT_TRUE(ServeUntil([&] { return statusPaints_ >= 2; }));
+  EXPECT_EQ(Rows(), 3);
+  EXPECT_EQ(statusPaints_, 2);
 }
 
-TEST_F(PacedViewTest, RowsBelowTheVisibleOnesLeaveNothingOfTheListToDraw) {
-  // An interval no test waits out: what is drawn, is drawn because it was asked for.
+TEST_F(PacedViewTest, RowsTakenOutAreShownAtOnceWithTheSelectionOnTheSameRow) {
+  // An interval no test waits out: what is shown, is shown because it was asked for.
   PacedView view(600000);
   view.Attach(status_, list_);
-  std::vector<VideoRow> rows;
-  for (int i = 0; i < 12; ++i) rows.push_back(Row(std::to_string(i)));
-  view.AppendRows(rows);  // an empty list's first rows: drawn at once
-  ASSERT_EQ(Rows(), 12);
-  RedrawWindow(top_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-  ASSERT_FALSE(GetUpdateRect(list_, nullptr, FALSE));
-  view.AppendRows({Row("12")});
-  view.ShowStatus(L"next");
-  view.ShowStatus(L"last");
-  EXPECT_EQ(statusPaints_, 0);
-  EXPECT_EQ(Text(), L"last");
-  view.ShowNow();
-  EXPECT_EQ(statusPaints_, 1);
-  EXPECT_FALSE(GetUpdateRect(list_, nullptr, FALSE));
-  wchar_t title[16] = {};
-  LVITEMW item = {};
-  item.pszText = title;
-  item.cchTextMax = 16;
-  SendMessageW(list_, LVM_GETITEMTEXTW, 12, reinterpret_cast<LPARAM>(&item));
-  EXPECT_STREQ(title, L"12");
-  // The list was released marked hidden, so that it would not draw the system's scroll bar: it is visible
-  // again and its bar reaches the new row.
-  EXPECT_TRUE(IsWindowVisible(list_));
-  SCROLLINFO bar = {};
-  bar.cbSize = sizeof bar;
-  bar.fMask = SIF_RANGE | SIF_PAGE;
-  ASSERT_TRUE(GetScrollInfo(list_, SB_VERT, &bar));
-  EXPECT_EQ(bar.nMax - bar.nMin + 1, 13);
+  view.RowsAdded(6);
+  view.RowsAdded(8);  // waits for the next showing
+  ASSERT_EQ(Rows(), 6);
+  Select(4);
+  const struct {
+    size_t rowsLeft;
+    int selected;
+  } cases[] = {{7, 3}, {6, -1}, {5, 0}, {0, -1}};
+  for (const auto& c : cases) {
+    view.RowsRemoved(c.rowsLeft, c.selected);
+    EXPECT_EQ(Rows(), static_cast<int>(c.rowsLeft));
+    EXPECT_EQ(Selected(), c.selected) << "rows left " << c.rowsLeft;
+  }
 }
 
-TEST_F(PacedViewTest, DrawingOwedWhenRowsArriveIsDoneBeforeTheListIsHeld) {
-  PacedView view(600000);
+TEST_F(PacedViewTest, WhatTheListAsksToDrawWhileRowsKeepComingIsDrawnAtOnce) {
+  PacedView view(30);
   view.Attach(status_, list_);
-  std::vector<VideoRow> rows;
-  for (int i = 0; i < 12; ++i) rows.push_back(Row(std::to_string(i)));
-  view.AppendRows(rows);
-  RedrawWindow(top_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-  // The list still owes a drawing (a scroll, or the last showing's rows) when the run's next rows come: it is
-  // drawn now, and the showing after has only the scroll bar left to draw. Held with the drawing owed, the
-  // list would lose it, and the showing would have to draw it all.
-  InvalidateRect(list_, nullptr, TRUE);
-  view.AppendRows({Row("12")});
-  EXPECT_FALSE(GetUpdateRect(list_, nullptr, FALSE));
-  view.ShowNow();
-  EXPECT_FALSE(GetUpdateRect(list_, nullptr, FALSE));
-  EXPECT_EQ(Rows(), 13);
-}
-
-TEST_F(PacedViewTest, AShowingWithinAStepLeavesTheListToItsOwnPaintAndAShowingOnItsOwnPaintsIt) {
-  PacedView view(600000);
-  view.Attach(status_, list_);
-  // An empty list's first rows are shown within the run's step that brings them: the step is answered first,
-  // the list paints itself after.
-  view.AppendRows({Row("0")});
-  EXPECT_TRUE(GetUpdateRect(list_, nullptr, FALSE));
+  view.RowsAdded(3);
   ASSERT_TRUE(ServeUntil([&] { return !GetUpdateRect(list_, nullptr, FALSE); }));
-  // Rows in view shown on their own (the pace's timer, or before a row is removed) are painted there and then.
-  view.AppendRows({Row("1")});
-  view.ShowNow();
-  EXPECT_FALSE(GetUpdateRect(list_, nullptr, FALSE));
-}
-
-TEST_F(PacedViewTest, RowsAddedInViewLeaveOnlyThemselvesToDraw) {
-  // No pace: every change is shown at once, within the step that brings it.
-  PacedView view(0);
-  view.Attach(status_, list_);
-  view.AppendRows({Row("0"), Row("1")});
-  RedrawWindow(top_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-  ASSERT_FALSE(GetUpdateRect(list_, nullptr, FALSE));
-  view.AppendRows({Row("2"), Row("3")});
-  // The rows drawn before are on the screen as they were: only the new ones, from the top of the first down,
-  // are left to the list's paint.
-  RECT invalid = {}, client = {}, first = {};
-  ASSERT_TRUE(GetUpdateRect(list_, &invalid, FALSE));
-  GetClientRect(list_, &client);
-  first.left = LVIR_BOUNDS;
-  ASSERT_TRUE(SendMessageW(list_, LVM_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&first)));
-  EXPECT_EQ(invalid.top, first.top);
-  EXPECT_EQ(invalid.bottom, client.bottom);
+  // A run in full flow: rows and texts every few milliseconds, the window's messages served in between. A row
+  // the user selects meanwhile is drawn by the list's own paint, and nothing takes that drawing away.
+  size_t rows = 3;
+  bool drawn = false;
+  for (int step = 0; step < 100 && !drawn; ++step) {
+    view.RowsAdded(++rows);
+    view.ShowStatus(L"video " + std::to_wstring(rows));
+    if (step == 10) {
+      listPaints_ = 0;
+      Select(1);
+      ASSERT_TRUE(GetUpdateRect(list_, nullptr, FALSE)) << "the list asks to draw the selection";
+    }
+    PumpFor(5);
+    drawn = step >= 10 && listPaints_ > 0 && !GetUpdateRect(list_, nullptr, FALSE);
+  }
+  EXPECT_TRUE(drawn);
+  EXPECT_TRUE(IsWindowVisible(list_));
+  EXPECT_EQ(Selected(), 1);
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include "skin/controls/button.h"
 #include "skin/controls/control_common.h"
 #include "skin/controls/header.h"
-#include "skin/controls/list_control.h"
 #include "skin/controls/progress_bar.h"
 #include "skin/controls/scroll_overlay.h"
 
@@ -68,39 +67,6 @@ RECT ScreenRect(HWND window) {
   RECT r = {};
   GetWindowRect(window, &r);
   return r;
-}
-
-RECT ItemRect(HWND list, int item) {
-  RECT r = {};
-  r.left = LVIR_BOUNDS;
-  SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&r));
-  return r;
-}
-
-// The list's client area from `fromY` (client coordinates) down, in the top window's coordinates.
-RECT ClientFrom(HWND top, HWND list, int fromY) {
-  RECT r = {};
-  GetClientRect(list, &r);
-  r.top = fromY;
-  MapWindowPoints(list, top, reinterpret_cast<POINT*>(&r), 2);
-  return r;
-}
-
-// The pixels of `area` (the top window's coordinates) as the back buffer holds them.
-std::vector<Pixel> BackBufferPixels(const SkinnedWindow& window, const RECT& area) {
-  std::vector<Pixel> pixels;
-  for (int y = area.top; y < area.bottom; ++y) {
-    for (int x = area.left; x < area.right; ++x) pixels.push_back(window.Record()->backBuffer.PixelAt(x, y));
-  }
-  return pixels;
-}
-
-std::vector<Pixel> ScreenPixels(const Picture& shot, const RECT& area) {
-  std::vector<Pixel> pixels;
-  for (int y = area.top; y < area.bottom; ++y) {
-    for (int x = area.left; x < area.right; ++x) pixels.push_back(shot.At(x, y));
-  }
-  return pixels;
 }
 
 }  // namespace
@@ -262,57 +228,6 @@ TEST(ListPainting, RowsAddedFromAnotherThreadAreDrawn) {
   EXPECT_TRUE(text);
 }
 
-TEST(ListPainting, ALimitedPaintDrawsOnlyWhatIsInvalidAndLeavesWhatAWholePaintWould) {
-  HWND list = nullptr;
-  SkinnedWindow window(420, 260, [&](HWND w) { list = MakeList(w, 20, 40, 380, 200, {100, 80}); });
-  AddRows(list, 3);
-  Pump();
-  // A mark in the first row's empty part, on the screen only: any paint of that row covers it.
-  const RECT firstRow = ItemRect(list, 0);
-  const RECT mark = {250, firstRow.top + 2, 256, firstRow.top + 8};
-  {
-    HDC dc = GetDC(list);
-    FillRect(dc, &mark, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-    ReleaseDC(list, dc);
-  }
-  POINT markInWindow = {mark.left + 2, mark.top + 2};
-  MapWindowPoints(list, window.Get(), &markInWindow, 1);
-  AddRows(list, 2);  // the control invalidates the new rows
-  LimitNextListPaint(list);
-  UpdateWindow(list);
-  const Picture limited = window.Shot();
-  limited.Save("list_limited_paint");
-  EXPECT_EQ(limited.At(markInWindow.x, markInWindow.y), kBlack) << "the first row was painted again";
-  const RECT below = ClientFrom(window.Get(), list, ItemRect(list, 1).top);
-  const std::vector<Pixel> limitedBack = BackBufferPixels(window, below);
-
-  RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-  Pump();
-  const Picture whole = window.Shot();
-  EXPECT_NE(whole.At(markInWindow.x, markInWindow.y), kBlack);
-  // The new rows and everything below the first row, on the screen and in the back buffer: as a whole paint
-  // leaves them.
-  EXPECT_TRUE(ScreenPixels(limited, below) == ScreenPixels(whole, below));
-  EXPECT_TRUE(limitedBack == BackBufferPixels(window, below));
-  EXPECT_TRUE(ScreenPixels(whole, below) == BackBufferPixels(window, below));
-}
-
-TEST(ListPainting, ALimitedPaintIsWholeOnceTheViewHasScrolled) {
-  HWND list = nullptr;
-  SkinnedWindow window(420, 260, [&](HWND w) { list = MakeList(w, 20, 40, 380, 200, {100, 80}); });
-  AddRows(list, 40);
-  Pump();
-  LimitNextListPaint(list);
-  // The control moves its rows on the screen and leaves only the uncovered strip invalid; over a skin the moved
-  // pixels are not the picture of their new place, and the back buffer never saw them move.
-  const RECT row = ItemRect(list, 0);
-  SendMessageW(list, LVM_SCROLL, 0, 3 * (row.bottom - row.top));
-  UpdateWindow(list);
-  Pump();
-  const RECT rows = ClientFrom(window.Get(), list, ItemRect(list, 3).top);
-  EXPECT_TRUE(ScreenPixels(window.Shot(), rows) == BackBufferPixels(window, rows));
-}
-
 TEST(HeaderHit, DividerZonesBelongToNoItem) {
   HWND list = nullptr;
   SkinnedWindow window(420, 200, [&](HWND w) { list = MakeList(w, 20, 40, 380, 140, {100, 80}); });
@@ -365,40 +280,24 @@ TEST(ScrollOverlay, AppearsOverTheRealBarOnceRowsOverflowAndFollowsScrolling) {
   EXPECT_FALSE(IsWindowVisible(*slots.hOverlay));
 }
 
-TEST(ScrollOverlay, AListHeldFromDrawingKeepsItsOverlaysAndDrawsThemWhenDrawnAgain) {
+TEST(ScrollOverlay, BarsThatComeAndGoBringAndTakeTheirOverlays) {
   HWND list = nullptr;
   SkinnedWindow window(420, 240, [&](HWND w) { list = MakeList(w, 20, 40, 380, 180, {100, 80}); });
   OverlaySlots slots;
   ASSERT_TRUE(FindOverlaySlots(list, &slots));
   AddRows(list, 40);
+  SendMessageW(list, LVM_SETCOLUMNWIDTH, 0, 500);  // a column too wide brings the horizontal bar
   Pump();
-  ASSERT_TRUE(IsWindowVisible(*slots.vOverlay));
-  ASSERT_FALSE(GetWindowLongPtrW(list, GWL_STYLE) & WS_HSCROLL);
-  const ScrollGeometry before = *slots.vGeometry;
-  // Held the way WM_SETREDRAW holds a window: its visible mark cleared. Nothing of it is drawn meanwhile, and
-  // its frame changing (a column too wide brings the horizontal bar) hides none of its overlays.
-  DefWindowProcW(list, WM_SETREDRAW, FALSE, 0);
-  AddRows(list, 40);
-  SendMessageW(list, LVM_SETCOLUMNWIDTH, 0, 500);
   ASSERT_TRUE(GetWindowLongPtrW(list, GWL_STYLE) & WS_HSCROLL);
-  EXPECT_TRUE(IsWindowVisible(*slots.vOverlay));
-  EXPECT_EQ(slots.vGeometry->thumb.bottom, before.thumb.bottom) << "the overlay was drawn while held";
-  DefWindowProcW(list, WM_SETREDRAW, TRUE, 0);
-  RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-  Pump();
-  // Drawn again: the thumb of 80 rows is shorter, and the new horizontal overlay shows the skin's track.
-  EXPECT_LT(slots.vGeometry->thumb.bottom - slots.vGeometry->thumb.top, before.thumb.bottom - before.thumb.top);
+  ASSERT_TRUE(IsWindowVisible(*slots.vOverlay));
   ASSERT_TRUE(IsWindowVisible(*slots.hOverlay));
+  // The new horizontal overlay shows the skin's track, not the system bar.
   const RECT h = ScreenRect(*slots.hOverlay);
   const Pixel track = At(window, *slots.hOverlay, (h.right - h.left) - 30, (h.bottom - h.top) / 2);
   EXPECT_GT(Blue(track), 200) << Hex(track);
   EXPECT_FALSE(Near(track, kTint)) << Hex(track);
-  // Both bars gone while held: drawn again, the list hides their overlays.
-  DefWindowProcW(list, WM_SETREDRAW, FALSE, 0);
   SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
   SendMessageW(list, LVM_SETCOLUMNWIDTH, 0, 100);
-  DefWindowProcW(list, WM_SETREDRAW, TRUE, 0);
-  RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   Pump();
   EXPECT_FALSE(IsWindowVisible(*slots.vOverlay));
   EXPECT_FALSE(IsWindowVisible(*slots.hOverlay));

@@ -121,13 +121,6 @@ void CopyToBackBuffer(HWND control, HDC image, const RECT& area, const RECT* exc
   });
 }
 
-void CopyPartToBackBuffer(HWND control, HDC image, const RECT& area, const RECT& part) {
-  const RECT placed = {area.left + part.left, area.top + part.top, area.left + part.right, area.top + part.bottom};
-  CopyIntoBackBuffer(control, placed, nullptr, [image, part](HDC back, int x, int y, int w, int h) {
-    BitBlt(back, x, y, w, h, image, part.left, part.top, SRCCOPY);
-  });
-}
-
 void CopyToBackBufferKeyed(HWND control, HDC image, const RECT& area, COLORREF key) {
   CopyIntoBackBuffer(control, area, nullptr, [image, key](HDC back, int x, int y, int w, int h) {
     TransparentBlt(back, x, y, w, h, image, 0, 0, w, h, key);

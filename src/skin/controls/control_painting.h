@@ -31,8 +31,6 @@ void ClearToKey(gdip::Graphics& graphics, float x, float y, float width, float h
 // coordinates; `excluded` (control window coordinates), when given, is left alone too: a frame painter
 // copies its ring without the client area it does not draw.
 void CopyToBackBuffer(HWND control, HDC image, const RECT& area, const RECT* excluded = nullptr);
-// Only `part` (image coordinates) of an image lying at `area`: the rest of the back buffer keeps its picture.
-void CopyPartToBackBuffer(HWND control, HDC image, const RECT& area, const RECT& part);
 // The same, leaving pixels of `key` out.
 void CopyToBackBufferKeyed(HWND control, HDC image, const RECT& area, COLORREF key = kKeyColour);
 

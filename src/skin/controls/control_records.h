@@ -73,10 +73,6 @@ struct ListRecord : ControlRecord {
   SCROLLINFO vPainted = {};
   SCROLLINFO hPainted = {};
   int changed = 1;
-  // Set for one paint by LimitNextListPaint: the view it was set at (top row, horizontal scroll position).
-  bool paintUpdateOnly = false;
-  LRESULT updateOnlyTop = 0;
-  int updateOnlyX = 0;
   int hovered = 0;
   int hotScrollPart = 0;
   COLORREF backColour = 0;

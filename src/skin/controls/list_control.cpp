@@ -1,9 +1,6 @@
 #include "skin/controls/list_control.h"
 
-#include <commctrl.h>
 #include <windowsx.h>
-
-#include <utility>
 
 #include "skin/controls/control_colours.h"
 #include "skin/controls/control_common.h"
@@ -59,46 +56,18 @@ void RestoreFromBackBuffer(HWND list, const SkinWindowRecord& window) {
   EndPaint(list, &ps);
 }
 
-// Pixels of the face colour within `part` become the list's own background colour.
-void ReplaceFaceColour(HDC image, const RECT& part, COLORREF backColour) {
-  const int width = part.right - part.left, height = part.bottom - part.top;
+// Pixels of the face colour become the list's own background colour.
+void ReplaceFaceColour(HDC image, int width, int height, COLORREF backColour) {
   MemoryDc replaced;
   if (!replaced.Create(width, height)) return;
   ScopedGdiObject<HBRUSH> back(CreateSolidBrush(backColour));
   RECT all = {0, 0, width, height};
   FillRect(replaced.Dc(), &all, back.Get());
-  TransparentBlt(replaced.Dc(), 0, 0, width, height, image, part.left, part.top, width, height,
-                 GetSysColor(COLOR_BTNFACE));
-  BitBlt(image, part.left, part.top, width, height, replaced.Dc(), 0, 0, SRCCOPY);
-}
-
-// The child's window lies over `area` (the list's client coordinates).
-bool ChildCrosses(HWND list, HWND child, const RECT& area) {
-  RECT place = {};
-  GetWindowRect(child, &place);
-  MapWindowPoints(nullptr, list, reinterpret_cast<POINT*>(&place), 2);
-  RECT common = {};
-  return IntersectRect(&common, &place, &area) != FALSE;
-}
-
-// Where the view stands: a paint limited to what is invalid is only right while it stands still.
-LRESULT ViewTop(HWND list) { return ChainToPrevious(list, LVM_GETTOPINDEX, 0, 0); }
-
-// What this paint draws, in client coordinates: all of the client area, or only its invalid part when the
-// paint was limited and the view has not moved since.
-RECT AreaToPaint(HWND list, const ListRecord& record, bool limited, int width, int height) {
-  RECT area = {0, 0, width, height};
-  RECT invalid = {};
-  if (limited && ViewTop(list) == record.updateOnlyTop && GetScrollPos(list, SB_HORZ) == record.updateOnlyX &&
-      GetUpdateRect(list, &invalid, FALSE)) {
-    IntersectRect(&area, &area, &invalid);
-  }
-  return area;
+  TransparentBlt(replaced.Dc(), 0, 0, width, height, image, 0, 0, width, height, GetSysColor(COLOR_BTNFACE));
+  BitBlt(image, 0, 0, width, height, replaced.Dc(), 0, 0, SRCCOPY);
 }
 
 LRESULT OnPaint(HWND list, ListRecord& record, WPARAM wParam, LPARAM lParam) {
-  // A limit holds for the next paint only, whichever way it goes.
-  const bool limited = std::exchange(record.paintUpdateOnly, false);
   PaintListFrame(list);
   SkinWindowRecord* window = OwnerRecord(list);
   if (window == nullptr) return ChainToPrevious(list, WM_PAINT, wParam, lParam);
@@ -116,14 +85,11 @@ LRESULT OnPaint(HWND list, ListRecord& record, WPARAM wParam, LPARAM lParam) {
   }
   const RECT client = ClientRectInWindow(list);
   const int width = client.right - client.left, height = client.bottom - client.top;
-  const RECT area = AreaToPaint(list, record, limited, width, height);
-  const int areaWidth = area.right - area.left, areaHeight = area.bottom - area.top;
   MemoryDc image;
   if (!ControlBackground(list, client, image)) return ChainToPrevious(list, WM_PAINT, wParam, lParam);
   {
     gdip::Graphics g(image.Dc());
-    FillBackground(g, list, static_cast<float>(area.left), static_cast<float>(area.top),
-                   static_cast<float>(areaWidth), static_cast<float>(areaHeight), Skin().controlFillAlpha);
+    FillBackground(g, list, 0, 0, static_cast<float>(width), static_cast<float>(height), Skin().controlFillAlpha);
   }
   const ListKind& kind = KindOf(record);
   MemoryDc background;
@@ -131,29 +97,22 @@ LRESULT OnPaint(HWND list, ListRecord& record, WPARAM wParam, LPARAM lParam) {
     BitBlt(background.Dc(), 0, 0, width, height, image.Dc(), 0, 0, SRCCOPY);
   }
   const bool hot = record.hot != 0;  // read before the control runs: the record may move meanwhile
-  // Clipped to the area, the control draws only the rows that cross it.
-  IntersectClipRect(image.Dc(), area.left, area.top, area.right, area.bottom);
   kind.paintRows(list, image.Dc(), background.Dc(), hot);
-  SelectClipRgn(image.Dc(), nullptr);
   // The control may have sent messages meanwhile; its record is looked up again.
   ListRecord* live = FindControlRecord(list, &ControlLists::lists);
-  if (live != nullptr && live->backColour != 0) ReplaceFaceColour(image.Dc(), area, live->backColour);
+  if (live != nullptr && live->backColour != 0) ReplaceFaceColour(image.Dc(), width, height, live->backColour);
   {
     ScopedGetDC dc(list, nullptr, DCX_CACHE | DCX_CLIPCHILDREN);
-    if (dc.Get() != nullptr) {
-      BitBlt(dc.Get(), area.left, area.top, areaWidth, areaHeight, image.Dc(), area.left, area.top, SRCCOPY);
-    }
+    if (dc.Get() != nullptr) BitBlt(dc.Get(), 0, 0, width, height, image.Dc(), 0, 0, SRCCOPY);
   }
-  CopyPartToBackBuffer(list, image.Dc(), client, area);
+  CopyToBackBuffer(list, image.Dc(), client);
   // The header and other children draw over the new rows.
   for (HWND child = GetWindow(list, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-    if (IsWindowVisible(child) && ChildCrosses(list, child, area)) InvalidateRect(child, nullptr, TRUE);
+    if (IsWindowVisible(child)) InvalidateRect(child, nullptr, TRUE);
   }
   if (live != nullptr) live->changed = 0;
   // A scroll range that changed with the rows had the system draw its own bar over the overlay.
   PaintScrollOverlays(list);
-  // A bar that went while the list's drawing was held leaves an overlay to hide.
-  HideGoneScrollOverlays(list);
   return DefWindowProcW(list, WM_PAINT, 0, lParam);
 }
 
@@ -223,14 +182,6 @@ void MarkListChanged(HWND list) {
   if (ListRecord* record = FindControlRecord(list, &ControlLists::lists)) record->changed = 1;
 }
 
-void LimitNextListPaint(HWND list) {
-  ListRecord* record = FindControlRecord(list, &ControlLists::lists);
-  if (record == nullptr || record->kind != &kListViewKind) return;
-  record->paintUpdateOnly = true;
-  record->updateOnlyTop = ViewTop(list);
-  record->updateOnlyX = GetScrollPos(list, SB_HORZ);
-}
-
 LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
   ListRecord* record = FindControlRecord(list, &ControlLists::lists);
   if (record == nullptr) return ChainToPrevious(list, message, wParam, lParam);
@@ -258,12 +209,7 @@ LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_WINDOWPOSCHANGED: {
       record->changed = 1;
       const LRESULT result = ChainToPrevious(list, message, wParam, lParam);
-      // A list whose drawing is held (WM_SETREDRAW) has lost its visible mark without being hidden: its
-      // overlays stay until it is drawn again.
-      const auto* place = reinterpret_cast<const WINDOWPOS*>(lParam);
-      if ((place->flags & SWP_HIDEWINDOW) || (GetWindowLongPtrW(list, GWL_STYLE) & WS_VISIBLE)) {
-        SyncScrollOverlays(list);
-      }
+      SyncScrollOverlays(list);
       return result;
     }
     case WM_SETTEXT:

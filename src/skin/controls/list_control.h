@@ -39,8 +39,3 @@ void PaintListFrame(HWND list, std::optional<int> hot = std::nullopt, std::optio
 
 // Marks the list for a full repaint of its rows at its next WM_PAINT.
 void MarkListChanged(HWND list);
-
-// The list's next paint draws only what is invalid, not its whole client area: for a caller that invalidated
-// exactly what changed (rows added at the end). Should the view scroll before that paint, the paint is whole:
-// the control moves the pixels on the screen, and over a skin they are not the picture of their new place.
-void LimitNextListPaint(HWND list);

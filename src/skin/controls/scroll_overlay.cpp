@@ -141,8 +141,7 @@ void PaintOverlay(HWND control, bool vertical, int hotPart) {
   if (overlay == nullptr || OwnerRecord(overlay) == nullptr) return;
   SCROLLBARINFO info;
   if (!BarInfo(control, vertical, &info)) return;
-  // A hidden control's overlays are hidden with it, and a control whose drawing is held (WM_SETREDRAW clears
-  // the visible mark) draws them when it is drawn again: nothing of a picture made now would be seen.
+  // A hidden control's overlays are hidden with it: nothing of a picture made now would be seen.
   const LONG_PTR style = GetWindowLongPtrW(control, GWL_STYLE);
   if (!(style & WS_VISIBLE)) return;
   // A bar that appeared together with the other one may have been measured before the control's client area
@@ -275,14 +274,6 @@ void SyncScrollOverlays(HWND control, std::optional<int> showState) {
     if (!BarInfo(control, bar.vertical, &info)) continue;
     PlaceOverlay(bar.overlay, BarPlace(control, info));
   }
-}
-
-void HideGoneScrollOverlays(HWND control) {
-  OverlaySlots slots;
-  if (!FindOverlaySlots(control, &slots)) return;
-  const LONG_PTR style = GetWindowLongPtrW(control, GWL_STYLE);
-  if (*slots.vOverlay != nullptr && !(style & WS_VSCROLL)) HideOverlay(*slots.vOverlay);
-  if (*slots.hOverlay != nullptr && !(style & WS_HSCROLL)) HideOverlay(*slots.hOverlay);
 }
 
 void PaintVScroll(HWND control, int hotPart) { PaintOverlay(control, true, hotPart); }

@@ -17,9 +17,6 @@ HWND CreateScrollOverlay(HWND control, bool vertical, bool visible);
 // wParam for list-type controls.
 void SyncScrollOverlays(HWND control, std::optional<int> showState = std::nullopt);
 
-// Hides the overlays whose bar the control no longer has.
-void HideGoneScrollOverlays(HWND control);
-
 // Paints the control's vertical or horizontal overlay with `hotPart` drawn hot.
 void PaintVScroll(HWND control, int hotPart);
 void PaintHScroll(HWND control, int hotPart);
