@@ -337,6 +337,11 @@ class LumoraSession:
     def row_rect(self, row):
         return tuple(int(v) for v in probe_ok("row-rect", row).split())
 
+    def list_state(self):
+        """(selected row or -1, top row in view) of ResultList."""
+        selected, top = probe_ok("list-state").split()
+        return int(selected), int(top)
+
     def focus(self):
         """[control id] of the control with the keyboard focus, [id, start, end] for an edit box with its
         selection; [] when nothing has it."""

@@ -267,7 +267,7 @@ class ControlsTest(GuiTestCase):
 
     def test_theme_switch_repaints_every_control_and_both_canvases(self):
         lumora = self.session(config="[set]\r\ncolor=%d\r\n" % LAKE_BLUE)
-        lumora.add_row("标题", "超清", "11.8MB", "http://%s/video/1.mp4" % SITE)
+        self.run_playlist(lumora, 1)  # a row in the list
         lake, sky = colour_of(LAKE_BLUE), colour_of(SKY_BLUE)
         probes = {
             "window": SURFACE,

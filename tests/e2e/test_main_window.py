@@ -3,7 +3,8 @@ no known kind, the clicks on UrlBox and ResultList, and the two ways the program
 import time
 import unittest
 
-from lumora_gui import (GuiTestCase, INVALID_ADDRESS, READY, URL_BOX_START, screen_size, wait_until)
+from lumora_gui import (BundledSite, GuiTestCase, INVALID_ADDRESS, READY, URL_BOX_START, module_site, screen_size,
+                        wait_until)
 
 # Control places in client coordinates: left, top, width, height.
 CONTROL_PLACES = {
@@ -14,10 +15,12 @@ CONTROL_PLACES = {
     "kStatusLineId": (59, 400, 592, 24),
 }
 
-SAMPLE_ROWS = [
-    ["第一个MV", "超清", "11.8MB", "http://v.example/1.mp4"],
-    ["第二个MV", "高清", "1MB", "http://v.example/2.mp4"],
-]
+BATCH_DONE = "批量任务解析完成！"
+IMPORT_ITEM = 3
+# Two video page addresses of the bundled site: imported from the clipboard, one row each.
+TWO_VIDEOS = "".join("http://127.0.0.1:%d/video/%s\r\n" % (BundledSite.PORT, v) for v in ("1000001", "1000002"))
+
+setUpModule, tearDownModule = module_site("main-window")
 
 
 class MainWindowTest(GuiTestCase):
@@ -48,9 +51,12 @@ class MainWindowTest(GuiTestCase):
         lumora = self.session()
         for name, typed, box_text in cases:
             with self.subTest(name):
-                for row in SAMPLE_ROWS:
-                    lumora.add_row(*row)
-                self.assertEqual(len(lumora.rows()), 2)
+                # Rows listed by a clipboard import, which leaves UrlBox as it is.
+                lumora.offer_clipboard(TWO_VIDEOS)
+                lumora.open_options_menu()
+                lumora.pick_menu_item(IMPORT_ITEM)
+                wait_until(lambda: lumora.status() == BATCH_DONE and len(lumora.rows()) == 2, what="two rows")
+                lumora.wait_runs_ended()
                 if typed is not None:
                     lumora.click_url_box()
                     if typed:

@@ -12,6 +12,7 @@
 //   lumora_probe rows                       every row of ResultList, columns separated by TAB
 //   lumora_probe add-row T Q S U            appends a row to ResultList
 //   lumora_probe row-rect N                 row N's rectangle in main-window client coordinates
+//   lumora_probe list-state                 ResultList's selected row (-1 none) and top row in view
 //   lumora_probe post ID | send ID          WM_COMMAND ID to the main window (send waits for the action)
 //   lumora_probe about                      about window: left top right bottom, then its text box's text
 //   lumora_probe menu                       open popup menu: left top right bottom, or exit 1
@@ -276,6 +277,18 @@ int CommandAddRow(wchar_t** cells) {
   return 0;
 }
 
+// The selected row and the top row in view, as the list itself says.
+int CommandListState() {
+  HWND list = Child(kResultListId);
+  LRESULT selected = -1, top = 0;
+  if (!list || !SendWaiting(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED, &selected) ||
+      !SendWaiting(list, LVM_GETTOPINDEX, 0, 0, &top)) {
+    return 1;
+  }
+  PrintLine(std::to_string(selected) + " " + std::to_string(top));
+  return 0;
+}
+
 int CommandRowRect(int row) {
   HWND main = MainWindow();
   HWND list = Child(kResultListId);
@@ -412,7 +425,7 @@ int CommandRunThreads() {
 
 int Usage() {
   fputs(
-      "usage: lumora_probe window|rect ID|text ID|status|watch-status MS TEXT|rows|add-row T Q S U|row-rect N|"
+      "usage: lumora_probe window|rect ID|text ID|status|watch-status MS TEXT|rows|add-row T Q S U|row-rect N|list-state|"
       "post ID|send ID|about|menu|focus|run-threads\n",
       stderr);
   return 2;
@@ -433,6 +446,7 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"rows") return CommandRows();
   if (command == L"add-row" && argc == 6) return CommandAddRow(argv + 2);
   if (command == L"row-rect" && argc == 3) return CommandRowRect(number(2));
+  if (command == L"list-state") return CommandListState();
   if (command == L"post" && argc == 3) return CommandSendCommand(number(2), false);
   if (command == L"send" && argc == 3) return CommandSendCommand(number(2), true);
   if (command == L"about") return CommandAbout();
