@@ -330,10 +330,6 @@ class LumoraSession:
         out = probe_ok("rows")
         return [line.split("\t") for line in out.splitlines()]
 
-    def add_row(self, title, quality, size, url):
-        """Test set-up: a row as a run would append it."""
-        probe_ok("add-row", title, quality, size, url)
-
     def row_rect(self, row):
         return tuple(int(v) for v in probe_ok("row-rect", row).split())
 

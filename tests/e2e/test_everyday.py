@@ -9,7 +9,7 @@ import unittest
 
 from lumora_gui import (BUILD, GuiTestCase, WINE, module_site, read_x_clipboard, wait_until, wine_env,
                         xdotool)
-from test_runs import (DATE_NAME, EXPORT_DONE, SITE, VIDEO_DONE, clear_site_log, expected_rows,
+from test_runs import (DATE_NAME, EXPORT_DONE, SITE, VIDEO_DONE, clear_site_log, downlist_bytes, expected_rows,
                        requested_paths, service_path)
 
 DELAY_MS = 50
@@ -160,8 +160,10 @@ class SaveAsTest(EverydayTestCase):
 class ClipboardWatchTest(EverydayTestCase):
 
     def wait_run_of(self, lumora, video_id):
+        """Until the run of a copied video address has added its rows below those listed."""
         wait_until(lambda: lumora.control_text("kUrlBoxId") == video_address(video_id), what="address in UrlBox")
-        self.wait_rows(lumora, expected_rows(video_id, batch=False), what="rows of " + video_id)
+        rows = expected_rows(video_id, batch=False)
+        wait_until(lambda: lumora.rows()[-len(rows):] == rows, timeout=RUN_WAIT_S, what="rows of " + video_id)
 
     def test_copied_addresses_start_runs_once_and_own_copies_and_plain_text_do_not(self):
         lumora = self.session(config=WATCH_ON)
@@ -169,17 +171,45 @@ class ClipboardWatchTest(EverydayTestCase):
         self.wait_run_of(lumora, "1000001")
         wait_until(lambda: lumora.status() == VIDEO_DONE, what="end text")
 
-        # The same address again, plain text, then the window's own copy of an address (a row added for it):
-        # none of them starts a run. A further address copied afterwards shows that the watch went through them.
+        # The same address again, plain text, then the window's own copy of an address (the link of a video
+        # whose link is a video page): none of them starts a run. A further address copied afterwards shows that
+        # the watch went through them.
         lumora.offer_clipboard(video_address("1000001"))
         lumora.offer_clipboard("just some words")
-        lumora.add_row("own", "hd", "1MB", video_address("1000003"))
+        lumora.offer_clipboard(video_address("1000020"))
+        self.wait_run_of(lumora, "1000020")
+        wait_until(lambda: lumora.status() == VIDEO_DONE, what="end text")
         lumora.select_row(3)
         lumora.key("ctrl+c")
         wait_until(lambda: read_x_clipboard() == video_address("1000003"), what="own copy")
         lumora.offer_clipboard(video_address("1000002"))
         self.wait_run_of(lumora, "1000002")
-        self.assertEqual(requested_paths(), [service_path("1000001"), service_path("1000002")])
+        self.assertEqual(requested_paths(),
+                         [service_path("1000001"), service_path("1000020"), service_path("1000002")])
+
+    def test_addresses_copied_during_a_run_wait_for_it_and_build_one_list(self):
+        lumora = self.session(config=WATCH_ON + "save=true\r\n")
+        # A playlist whose page comes 3 s late: the run is surely going while the next two addresses are copied.
+        playlist = "http://%s/playlist/12?delay_ms=3000" % SITE
+        lumora.offer_clipboard(playlist)
+        wait_until(lambda: lumora.control_text("kUrlBoxId") == playlist, what="the playlist's run started")
+        lumora.offer_clipboard(video_address("1000001"))
+        lumora.offer_clipboard(video_address("1000002"))
+        self.wait_run_of(lumora, "1000002")
+        playlist_ids = ["10000%02d" % n for n in range(1, 13)]
+        expected = ([row for v in playlist_ids for row in expected_rows(v, batch=True)] +
+                    expected_rows("1000001", batch=False) + expected_rows("1000002", batch=False))
+        self.assertEqual(lumora.rows(), expected)
+        # Each waited for the run before it; the list was exported once, whole, after the last.
+        paths = requested_paths()
+        self.assertEqual(paths[-2:], [service_path("1000001"), service_path("1000002")])
+        self.assertEqual(sorted(paths[1:13]), sorted(service_path(v) for v in playlist_ids))
+        lumora.wait_runs_ended()
+        exports = wait_until(lambda: [n for n in os.listdir(lumora.folder) if DATE_NAME.match(n)], what="export")
+        wait_until(lambda: lumora.status() == EXPORT_DONE, what="export text")
+        self.assertEqual(len(exports), 1, exports)
+        with open(os.path.join(lumora.folder, exports[0]), "rb") as f:
+            self.assertEqual(f.read(), downlist_bytes(expected))
 
     def test_off_by_default_until_checked_in_the_menu(self):
         lumora = self.session()

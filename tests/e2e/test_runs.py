@@ -98,6 +98,7 @@ def expected_rows(video_id, batch):
     if batch:
         levels = levels[-1:]
     return [[entry["title"], level["name"], size_text(level["size"]),
+             "http://%s%s" % (SITE, level["path"]) if "path" in level else
              "http://%s/media/%s/%d.mp4" % (SITE, video_id, number)] for number, level in levels]
 
 

@@ -94,6 +94,13 @@ class Catalogue:
 # Page and reply bodies (pure functions of catalogue data and the host)
 
 
+def level_url(host, vid, number, level):
+    """A quality level's video URL: its file under /media, or the site path the catalogue gives it instead."""
+    if "path" in level:
+        return "http://%s%s" % (host, level["path"])
+    return "http://%s/media/%s/%d.mp4" % (host, vid, number)
+
+
 def file_info_reply(video, host):
     """The service's JSON text for a known video: compact, title first, one object per level."""
     reply = {}
@@ -109,7 +116,7 @@ def file_info_reply(video, host):
         files.append({
             "qualityLevel": i,
             "qualityLevelName": level["name"],
-            "videoUrl": "http://%s/media/%s/%d.mp4" % (host, vid, i),
+            "videoUrl": level_url(host, vid, i, level),
             "fileSize": level["size"],
             "bitRate": 400 * i,
             "mediaType": "mp4",
@@ -197,7 +204,7 @@ def video_page(video, host):
              '<p class="artist">%s</p>' % html.escape(video.get("artist", "")),
              '<ul class="files">']
     for i, level in enumerate(video["levels"], 1):
-        url = "http://%s/media/%s/%d.mp4" % (host, vid, i)
+        url = level_url(host, vid, i, level)
         lines.append('<li>%s %s <a href="%s">%s</a></li>'
                      % (html.escape(level["name"]), html.escape(size_label(level["size"])), url, url))
     lines.append("</ul>")

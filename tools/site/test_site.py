@@ -179,6 +179,10 @@ class FileInfoTest(SiteTestCase):
                 for row, level in zip(rows, video["levels"]):
                     self.assertEqual(row[2], json.dumps(level["size"], ensure_ascii=False))
 
+    def test_a_level_can_point_at_a_video_page(self):
+        _, text = self.site.file_info("1000020")
+        self.assertEqual(QUALITY.findall(text)[0][1], "http://%s/video/1000003" % self.site.host)
+
     def test_edge_replies_give_the_documented_size_texts(self):
         cases = [("1000016", ["0MB", "0MB"]), ("1000017", ["0MB", "55MB"]), ("1000014", ["1MB"])]
         for vid, sizes in cases:

@@ -1,6 +1,6 @@
 // Looks at a running Lumora from outside, the way the GUI tests need it: window places, control texts, the
-// result rows, the about window and open menus; it can also send the window a menu or caption-button command
-// and add rows to the list (test set-up). Output is UTF-8 on stdout; exit code 0 on success, 1 when the
+// result rows, the list's selection, the about window and open menus; it can also send the window a menu or
+// caption-button command. Output is UTF-8 on stdout; exit code 0 on success, 1 when the
 // window or control is not there, 2 for a usage error.
 //
 //   lumora_probe window                     main window: left top right bottom enabled(0/1)
@@ -10,7 +10,6 @@
 //   lumora_probe watch-status MS TEXT       every change of StatusLine as "unix-ms<TAB>text" until it turns
 //                                           into TEXT (after first showing something else) or MS pass
 //   lumora_probe rows                       every row of ResultList, columns separated by TAB
-//   lumora_probe add-row T Q S U            appends a row to ResultList
 //   lumora_probe row-rect N                 row N's rectangle in main-window client coordinates
 //   lumora_probe list-state                 ResultList's selected row (-1 none) and top row in view
 //   lumora_probe post ID | send ID          WM_COMMAND ID to the main window (send waits for the action)
@@ -49,8 +48,6 @@ std::string Utf8(const std::wstring& wide) {
   WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &out[0], size, nullptr, nullptr);
   return out;
 }
-
-std::wstring Wide(const wchar_t* text) { return text ? std::wstring(text) : std::wstring(); }
 
 void Print(const std::string& text) {
   fwrite(text.data(), 1, text.size(), stdout);
@@ -172,23 +169,6 @@ bool RemoteCell(HWND list, const RemoteBlock& block, int row, int column, std::w
   return true;
 }
 
-bool RemoteSetCell(HWND list, const RemoteBlock& block, int row, int column, const std::wstring& text, bool insert,
-                   int* inserted) {
-  if (!block.Write(kTextOffset, text.c_str(), (text.size() + 1) * sizeof(wchar_t))) return false;
-  LVITEMW item = {};
-  item.mask = LVIF_TEXT;
-  item.iItem = insert ? 0x7FFFFFFF : row;
-  item.iSubItem = column;
-  item.pszText = reinterpret_cast<wchar_t*>(block.at(kTextOffset));
-  if (!block.Write(kItemOffset, &item, sizeof item)) return false;
-  LRESULT result = 0;
-  const UINT message = insert ? LVM_INSERTITEMW : LVM_SETITEMTEXTW;
-  const WPARAM wParam = insert ? 0 : static_cast<WPARAM>(row);
-  if (!SendWaiting(list, message, wParam, reinterpret_cast<LPARAM>(block.at(kItemOffset)), &result)) return false;
-  if (inserted) *inserted = static_cast<int>(result);
-  return insert ? result >= 0 : result != 0;
-}
-
 size_t RemoteBlockSize() { return kTextOffset + kCellCharacters * sizeof(wchar_t); }
 
 int CommandWindow() {
@@ -260,19 +240,6 @@ int CommandRows() {
       line += (column ? "\t" : "") + Utf8(cell);
     }
     PrintLine(line);
-  }
-  return 0;
-}
-
-int CommandAddRow(wchar_t** cells) {
-  HWND list = Child(kResultListId);
-  if (!list) return 1;
-  RemoteBlock block(list, RemoteBlockSize());
-  if (!block.valid()) return 1;
-  int row = -1;
-  if (!RemoteSetCell(list, block, 0, 0, Wide(cells[0]), true, &row)) return 1;
-  for (int column = 1; column < 4; ++column) {
-    if (!RemoteSetCell(list, block, row, column, Wide(cells[column]), false, nullptr)) return 1;
   }
   return 0;
 }
@@ -425,7 +392,7 @@ int CommandRunThreads() {
 
 int Usage() {
   fputs(
-      "usage: lumora_probe window|rect ID|text ID|status|watch-status MS TEXT|rows|add-row T Q S U|row-rect N|list-state|"
+      "usage: lumora_probe window|rect ID|text ID|status|watch-status MS TEXT|rows|row-rect N|list-state|"
       "post ID|send ID|about|menu|focus|run-threads\n",
       stderr);
   return 2;
@@ -444,7 +411,6 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"status") return CommandStatus();
   if (command == L"watch-status" && argc == 4) return CommandWatchStatus(number(2), argv[3]);
   if (command == L"rows") return CommandRows();
-  if (command == L"add-row" && argc == 6) return CommandAddRow(argv + 2);
   if (command == L"row-rect" && argc == 3) return CommandRowRect(number(2));
   if (command == L"list-state") return CommandListState();
   if (command == L"post" && argc == 3) return CommandSendCommand(number(2), false);

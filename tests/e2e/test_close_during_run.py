@@ -1,0 +1,45 @@
+"""Closing the window while a run waits on a site that never answers: the process is gone within a second, with
+its ordinary exit code, no crash report, and every connection it held let go."""
+import json
+import os
+import time
+import urllib.request
+
+from lumora_gui import GuiTestCase, module_site, wait_until
+from test_runs import SITE, clear_site_log
+
+# The eight videos of this playlist are asked about at once, and none of them is ever answered.
+SILENT_PLAYLIST = "/playlist/8"
+VIDEOS_AT_ONCE = 8
+GONE_WITHIN_S = 1.0
+
+setUpModule, tearDownModule = module_site("close-during-run")
+
+
+def connections_held():
+    with urllib.request.urlopen("http://%s/__silent" % SITE, timeout=10) as reply:
+        return json.loads(reply.read())["holding"]
+
+
+class CloseDuringRunTest(GuiTestCase):
+
+    def setUp(self):
+        clear_site_log()
+
+    def test_closing_with_every_request_unanswered_ends_the_process_at_once(self):
+        lumora = self.session()
+        lumora.click_url_box()
+        lumora.type("http://%s%s" % (SITE, SILENT_PLAYLIST))
+        lumora.key("Return")
+        wait_until(lambda: connections_held() == VIDEOS_AT_ONCE, what="eight requests waiting on the site")
+
+        lumora.key("alt+F4")
+        closed = time.monotonic()
+        code = lumora.wait_ended(timeout=10)
+        gone = time.monotonic() - closed
+        self.assertEqual(code, 0)
+        self.assertLessEqual(gone, GONE_WITHIN_S)
+        # No crash report, and the process's connections went with it.
+        with open(os.path.join(lumora.folder, "wine.out"), "rb") as f:
+            self.assertNotIn(b"Unhandled exception", f.read())
+        wait_until(lambda: connections_held() == 0, what="the connections let go")
