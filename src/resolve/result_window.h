@@ -1,7 +1,7 @@
 #pragma once
 // What the runs and the output actions need of the main window and the desktop around it. The Windows
-// program implements it on the real controls, clipboard and files (every operation callable from any
-// thread); tests implement it on plain vectors and a temporary folder.
+// program implements it on its own rows, the real controls, clipboard and files (on the window's thread; a
+// run reaches it through steps carried out there); tests implement it on plain vectors and a temporary folder.
 #include <functional>
 #include <string>
 #include <vector>
