@@ -96,15 +96,15 @@ void MainWindow::StartRun(RunRoutine routine) {
 
 // An address the clipboard watch handed over starts once no run is going, and adds its rows to the list.
 void MainWindow::StartNextWatchedAddress() {
-  if (watchedAddresses_.empty()) return;
-  const std::string address = watchedAddresses_.front();
-  watchedAddresses_.pop_front();
-  results_.SetUrlBoxText(address);
-  lastDispatched_ = address;
-  if (RunRoutine routine = RunFor(ClassifyAddress(address))) {
+  while (!watchedAddresses_.empty()) {
+    const std::string address = watchedAddresses_.front();
+    watchedAddresses_.pop_front();
+    RunRoutine routine = RunFor(ClassifyAddress(address));
+    if (!routine) continue;  // the watch hands on addresses of known kinds only
+    results_.SetUrlBoxText(address);
+    lastDispatched_ = address;
     StartRun(routine);
-  } else {
-    StartNextWatchedAddress();
+    return;
   }
 }
 

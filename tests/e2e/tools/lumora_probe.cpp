@@ -18,6 +18,7 @@
 //   lumora_probe focus                      the control with the keyboard focus: its id, and for an edit box
 //                                           its selection (start end)
 //   lumora_probe run-threads                how many threads the program has started and not yet ended
+//   lumora_probe memory                     peak working set, working set and private bytes of the program
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -352,6 +353,25 @@ std::vector<AddressRange> OwnThreadStarts(HANDLE process) {
 // The threads the program has started (a run's thread, the threads fetching its videos, their talkers) and
 // that are still there. The window's thread is not counted, nor the threads Wine keeps for its own services
 // (WinINet's keeper of idle connections), which begin in their own DLLs.
+// The program's memory as Windows counts it: peak working set, working set and private bytes.
+int CommandMemory() {
+  HWND main = MainWindow();
+  if (!main) return 1;
+  DWORD pid = 0;
+  GetWindowThreadProcessId(main, &pid);
+  HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
+  if (!process) return 1;
+  PROCESS_MEMORY_COUNTERS_EX counters = {};
+  counters.cb = sizeof counters;
+  const BOOL got =
+      GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters);
+  CloseHandle(process);
+  if (!got) return 1;
+  PrintLine(std::to_string(counters.PeakWorkingSetSize) + " " + std::to_string(counters.WorkingSetSize) + " " +
+            std::to_string(counters.PrivateUsage));
+  return 0;
+}
+
 int CommandRunThreads() {
   using QueryThread = LONG(WINAPI*)(HANDLE, int, void*, ULONG, ULONG*);
   constexpr int kThreadStartAddress = 9;  // ThreadQuerySetWin32StartAddress
@@ -393,7 +413,7 @@ int CommandRunThreads() {
 int Usage() {
   fputs(
       "usage: lumora_probe window|rect ID|text ID|status|watch-status MS TEXT|rows|row-rect N|list-state|"
-      "post ID|send ID|about|menu|focus|run-threads\n",
+      "post ID|send ID|about|menu|focus|run-threads|memory\n",
       stderr);
   return 2;
 }
@@ -419,5 +439,6 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"menu") return CommandMenu();
   if (command == L"focus") return CommandFocus();
   if (command == L"run-threads") return CommandRunThreads();
+  if (command == L"memory") return CommandMemory();
   return Usage();
 }
