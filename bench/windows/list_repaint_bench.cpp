@@ -83,7 +83,7 @@ HWND MakeWindow(bool skinned, HWND& list) {
 }
 
 struct Figures {
-  double repaint, scroll;
+  double repaint, scroll, grown;
 };
 
 Figures Measure(bool skinned, size_t rowCount, int repaints) {
@@ -115,11 +115,25 @@ Figures Measure(bool skinned, size_t rowCount, int repaints) {
   GdiFlush();
   const double scroll = (SecondsNow() - start) / repaints;
 
+  // A showing of a run: eight more rows, all below the page in view.
+  SendMessageW(list, LVM_ENSUREVISIBLE, 0, FALSE);
+  UpdateWindow(list);
+  size_t count = rowCount;
+  start = SecondsNow();
+  for (int i = 0; i < repaints; ++i) {
+    count += 8;
+    for (size_t n = 0; n < 8; ++n) rows.Append({Row(count + n)});
+    SendMessageW(list, LVM_SETITEMCOUNT, count, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+    RedrawWindow(list, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  }
+  GdiFlush();
+  const double grown = (SecondsNow() - start) / repaints;
+
   DestroyWindow(window);
   Pump();
   benchRows = nullptr;
   benchTexts = nullptr;
-  return {repaint, scroll};
+  return {repaint, scroll, grown};
 }
 
 }  // namespace
@@ -140,12 +154,13 @@ int main(int argc, char** argv) {
   SetSkinOptions(1, 0, 0);
 
   std::printf("ResultList, 640 x 259, 4 columns, owner-data rows; mean of %d runs each\n", repaints);
-  std::printf("%-22s %8s %16s %20s\n", "list", "rows", "repaint (ms)", "page scrolled (ms)");
+  std::printf("%-22s %8s %14s %14s %22s\n", "list", "rows", "repaint (ms)", "page down (ms)",
+              "8 rows below view (ms)");
   for (const bool skinned : {false, true}) {
     for (const size_t count : {static_cast<size_t>(100), static_cast<size_t>(10000)}) {
       const Figures f = Measure(skinned, count, repaints);
-      std::printf("%-22s %8zu %16.3f %20.3f\n", skinned ? "Lumora (skinned)" : "plain list view", count,
-                  f.repaint * 1e3, f.scroll * 1e3);
+      std::printf("%-22s %8zu %14.3f %14.3f %22.3f\n", skinned ? "Lumora (skinned)" : "plain list view", count,
+                  f.repaint * 1e3, f.scroll * 1e3, f.grown * 1e3);
     }
   }
   return 0;

@@ -9,7 +9,8 @@ alternating per round, against the bundled site with threads=8:
 Not a test: it measures and prints, asserts nothing about time, and runs only with LUMORA_BENCH=1.
     LUMORA_BENCH=1 LUMORA_BENCH_BUILDS=before=DIR,after=DIR python3 -m unittest test_list_benchmark
 (in tests/e2e, with LUMORA_E2E_BUILD and LUMORA_E2E_OUTPUT set as for the GUI scenarios; the watcher and the probe
-come from LUMORA_E2E_BUILD; LUMORA_BENCH_ROUNDS sets the rounds of the 200-video case, default 3).
+come from LUMORA_E2E_BUILD; LUMORA_BENCH_ROUNDS sets the rounds of the 200-video case, default 3, and
+LUMORA_BENCH_INTERVAL_MS the watcher's pause between samples, default 5).
 """
 import json
 import os
@@ -19,7 +20,7 @@ import time
 import unittest
 
 from lumora_gui import BUILD, OUTPUT, WINE, GuiTestCase, LumoraSession, probe_ok, wine_env
-from test_runs_benchmark import SITE, Site, cpu_seconds
+from test_runs_benchmark import INTERVAL_MS, SITE, Site, cpu_seconds
 
 PLAYLIST_DONE = "悦单解析完成！"
 ROUNDS = int(os.environ.get("LUMORA_BENCH_ROUNDS", "3"))
@@ -34,7 +35,7 @@ def builds():
 
 
 def wineserver_seconds():
-    found = subprocess.run(["pgrep", "-x", "wineserver"], capture_output=True, text=True).stdout.split()
+    found = subprocess.run(["pgrep", "-f", "wineserver"], capture_output=True, text=True).stdout.split()
     return sum(cpu_seconds(int(pid)) for pid in found)
 
 
@@ -60,7 +61,7 @@ class ListBenchmark(GuiTestCase):
             time.sleep(2)  # the window settles: its start-up is not the run's
             idle = memory()
             watcher = subprocess.Popen([WINE, os.path.join(BUILD, "run_responsiveness.exe"), PLAYLIST_DONE, "900000",
-                                        "5"], stdout=subprocess.PIPE, env=wine_env())
+                                        INTERVAL_MS], stdout=subprocess.PIPE, env=wine_env())
             time.sleep(3)  # the watcher finds the window and starts sampling
             lumora.click_url_box()
             lumora.type("http://%s/playlist/%d" % (SITE, playlist))

@@ -92,10 +92,27 @@ TEST_F(PacedViewTest, ChangesAreTakenAtOnceAndShownAtTheNextShowing) {
   EXPECT_EQ(Text(), L"b");
   EXPECT_EQ(statusPaints_, 1);
   EXPECT_EQ(Rows(), 1);
-  // The latest text and the rows come together with the next showing, by the timer.
-  EXPECT_TRUE(ServeUntil([&] { return statusPaints_ >= 2; }));
-  EXPECT_EQ(Rows(), 3);
+  // The latest text and the rows in view come with the next showings, by the timer.
+  EXPECT_TRUE(ServeUntil([&] { return statusPaints_ >= 2 && Rows() == 3; }));
   EXPECT_EQ(statusPaints_, 2);
+}
+
+TEST_F(PacedViewTest, RowsBelowTheRowsInViewWaitLongerThanTheText) {
+  PacedView view(20, 400);
+  view.Attach(status_, list_);
+  view.RowsAdded(30);  // more than a page: the next rows land below the ones in view
+  ASSERT_EQ(Rows(), 30);
+  view.RowsAdded(38);
+  view.ShowStatus(L"video 38");
+  // The text is shown at its pace while the rows below the view still wait for theirs.
+  EXPECT_TRUE(ServeUntil([&] { return statusPaints_ >= 1; }));
+  EXPECT_EQ(Rows(), 30);
+  EXPECT_TRUE(ServeUntil([&] { return Rows() == 38; }));
+  // Scrolled to the end, new rows land in view: they keep the text's pace again.
+  SendMessageW(list_, LVM_ENSUREVISIBLE, 37, FALSE);
+  view.RowsAdded(40);
+  view.ShowStatus(L"video 40");
+  EXPECT_TRUE(ServeUntil([&] { return Rows() == 40 && statusPaints_ >= 2; }));
 }
 
 TEST_F(PacedViewTest, RowsTakenOutAreShownAtOnceWithTheSelectionOnTheSameRow) {
