@@ -5,6 +5,7 @@ alternating per round, against the bundled site with threads=8:
     Lumora.exe's processor time from Enter to the end and the wineserver's beside it;
   - the playlist of 10,000 videos without delay: the same, and the program's peak working set and private bytes
     after the run against the same figures of its empty window before it.
+Every case starts with WinINet's cache of the Wine prefix emptied.
 
 Not a test: it measures and prints, asserts nothing about time, and runs only with LUMORA_BENCH=1.
     LUMORA_BENCH=1 LUMORA_BENCH_BUILDS=before=DIR,after=DIR python3 -m unittest test_list_benchmark
@@ -39,6 +40,15 @@ def wineserver_seconds():
     return sum(cpu_seconds(int(pid)) for pid in found)
 
 
+def clear_url_cache():
+    """Empties WinINet's cache in the prefix. Every reply leaves a file there (the requests ask for one), and under
+    Wine creating a file costs more the more files its folder holds: each case starts from the same empty cache."""
+    users = os.path.join(os.environ["WINEPREFIX"], "drive_c", "users")
+    for user in os.listdir(users):
+        shutil.rmtree(os.path.join(users, user, "AppData", "Local", "Microsoft", "Windows", "INetCache"),
+                      ignore_errors=True)
+
+
 def memory():
     peak, working, private = (int(v) for v in probe_ok("memory").split())
     return {"peak_ws_mb": round(peak / 2**20, 1), "ws_mb": round(working / 2**20, 1),
@@ -55,6 +65,7 @@ class ListBenchmark(GuiTestCase):
         return lumora.start()
 
     def measure(self, label, build, playlist, delay_ms):
+        clear_url_cache()
         site = Site(delay_ms)
         try:
             lumora = self.start(build, "list-benchmark-%s-%s" % (label, playlist))
