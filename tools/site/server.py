@@ -7,10 +7,12 @@ Standard library only. See docs/site.md for the routes and the fault switches.
 """
 
 import argparse
+import contextlib
 import html
 import json
 import os
 import re
+import select
 import signal
 import socket
 import sys
@@ -48,6 +50,8 @@ class Catalogue:
         self.redirect_target = data.get("redirectTarget", "")
         self.playlists = data.get("playlists", {})
         self.artists = data.get("artists", {})
+        self.pages_lock = threading.Lock()
+        self.pages = {}
 
     def video(self, vid):
         """The catalogue entry for an id, or None when the site does not know it."""
@@ -75,6 +79,15 @@ class Catalogue:
             first, last = playlist["range"]
             return [str(n) for n in range(first, last + 1)]
         return list(playlist["videos"])
+
+    def playlist_bytes(self, number):
+        """The page of a known playlist, made once: it names no host, and the large lists are dear to build."""
+        with self.pages_lock:
+            page = self.pages.get(number)
+            if page is None:
+                page = playlist_page(self, number, self.playlists[number]).encode("utf-8")
+                self.pages[number] = page
+            return page
 
 
 # ---------------------------------------------------------------------------
@@ -308,6 +321,13 @@ class Response:
         self.headers = headers or []
         self.drop_after = None
         self.delay_ms = 0
+        self.silent = False
+
+
+def silent_response():
+    response = Response(200)
+    response.silent = True
+    return response
 
 
 def html_response(status, text):
@@ -428,6 +448,9 @@ class SiteHandler(BaseHTTPRequestHandler):
         if path.startswith("/__log"):
             self.send(self.route_log(path, query))
             return
+        if path == "/__silent":
+            self.send(json_response(json.dumps({"holding": self.server.silent_count()})))
+            return
         self.request_log.add({
             "time": round(time.time(), 3),
             "method": self.command,
@@ -442,6 +465,9 @@ class SiteHandler(BaseHTTPRequestHandler):
         except Exception as error:  # a broken route must not take the connection down silently
             sys.stderr.write("site: %s %s failed: %r\n" % (self.command, self.path, error))
             response = html_response(500, error_page(500))
+        if response.silent:
+            self.hold_silently()
+            return
         delay = self.options.delay_ms + response.delay_ms + self.int_param(query, "delay_ms", 0)
         if delay > 0:
             time.sleep(min(delay, MAX_DELAY_MS) / 1000.0)
@@ -453,6 +479,20 @@ class SiteHandler(BaseHTTPRequestHandler):
             return max(low, min(high, int(query.get(name, default))))
         except ValueError:
             return default
+
+    def hold_silently(self):
+        """Answers nothing and keeps the connection until the client hangs up or the server stops."""
+        self.close_connection = True
+        with self.server.holding_silently():
+            while not self.server.stopping.is_set():
+                readable, _, _ = select.select([self.connection], [], [], 0.1)
+                if not readable:
+                    continue
+                try:
+                    if not self.connection.recv(65536):
+                        return
+                except OSError:
+                    return
 
     def send(self, response):
         self.send_response(response.status)
@@ -518,6 +558,8 @@ class SiteHandler(BaseHTTPRequestHandler):
                 vid = unquote(pair[len("videoId="):])
                 break
         fault = self.catalogue.faults.get(vid)
+        if fault == "silent":
+            return silent_response()
         if fault == "404":
             return not_found()
         if fault == "500":
@@ -566,7 +608,7 @@ class SiteHandler(BaseHTTPRequestHandler):
         playlist = self.catalogue.playlists.get(number)
         if playlist is None:
             return not_found()
-        return html_response(200, playlist_page(self.catalogue, number, playlist))
+        return html_response(200, self.catalogue.playlist_bytes(number))
 
     def route_artist(self, rest):
         artist = self.catalogue.artists.get(rest[0])
@@ -595,6 +637,8 @@ class SiteHandler(BaseHTTPRequestHandler):
         }, ensure_ascii=True))
 
     def route_fault(self, name, query):
+        if name == "silent":
+            return silent_response()
         if name == "slow":
             response = Response(200, "slow reply\n")
             response.delay_ms = self.int_param(query, "ms", self.options.slow_ms)
@@ -647,6 +691,29 @@ class SiteHandler(BaseHTTPRequestHandler):
 
 
 class SiteServer(ThreadingHTTPServer):
+    # A run opens up to 32 connections at once; the default backlog of 5 drops the rest's first SYN.
+    request_queue_size = 128
+
+    def __init__(self, *args):
+        super().__init__(*args)
+        self.stopping = threading.Event()
+        self.silent_lock = threading.Lock()
+        self.silent = 0
+
+    def silent_count(self):
+        with self.silent_lock:
+            return self.silent
+
+    @contextlib.contextmanager
+    def holding_silently(self):
+        with self.silent_lock:
+            self.silent += 1
+        try:
+            yield
+        finally:
+            with self.silent_lock:
+                self.silent -= 1
+
     def handle_error(self, request, client_address):
         # Clients that hang up mid-reply are part of the tests; anything else gets its traceback.
         if isinstance(sys.exc_info()[1], (ConnectionError, TimeoutError)):
@@ -703,6 +770,7 @@ def main(argv=None):
     worker.start()
     while not stop.wait(0.2):
         pass
+    server.stopping.set()
     server.shutdown()
     server.server_close()
     server.RequestHandlerClass.request_log.close()

@@ -113,6 +113,27 @@ class Site:
         _, body = self.fetch("/__log?since=%d" % since)
         return [json.loads(line) for line in body.decode("ascii").splitlines()]
 
+    def holding(self):
+        """How many connections the server holds without an answer."""
+        return json.loads(self.fetch("/__silent")[1])["holding"]
+
+    def ask_silently(self, path, timeout):
+        """A connection that sent a request for `path` and waits `timeout` seconds at most for each read."""
+        s = socket.create_connection(("127.0.0.1", self.port), timeout=10)
+        s.settimeout(timeout)
+        s.sendall(b"GET %s HTTP/1.1\r\nHost: x\r\n\r\n" % path.encode())
+        return s
+
+
+def wait_until(condition, seconds=10):
+    """Polls `condition` until it holds; false when it still does not after `seconds`."""
+    deadline = time.monotonic() + seconds
+    while not condition():
+        if time.monotonic() > deadline:
+            return False
+        time.sleep(0.01)
+    return True
+
 
 class SiteTestCase(unittest.TestCase):
     @classmethod
@@ -204,13 +225,14 @@ class PagesTest(SiteTestCase):
 
     def test_playlists_list_their_ids_one_per_line(self):
         playlists = CATALOGUE["playlists"]
-        for number in ("12", "1", "200", "3"):
+        for number in ("12", "1", "200", "3", "8", "10000"):
             with self.subTest(playlist=number):
                 ids = PLAYLIST_ID.findall(self.page("/playlist/" + number))
                 entry = playlists[number]
                 expected = entry.get("videos") or [str(n) for n in range(entry["range"][0], entry["range"][1] + 1)]
                 self.assertEqual(ids, expected)
         self.assertTrue(all(self.resolves(vid) for vid in PLAYLIST_ID.findall(self.page("/playlist/200"))))
+        self.assertTrue(self.resolves("2010000"))
         self.assertEqual([self.resolves(v) for v in ("1000002", "9999999", "1000003")], [True, False, True])
 
     def test_playlist_layouts_for_the_pattern_edge_cases(self):
@@ -311,6 +333,23 @@ class FaultTest(SiteTestCase):
                 length = int(re.search(rb"Content-Length: (\d+)", head).group(1))
                 self.assertLess(len(body), length)
                 self.assertIn(marker, body)
+
+    def test_silent_replies_hold_the_connection_until_the_client_goes(self):
+        silent_ids = PLAYLIST_ID.findall(self.site.fetch("/playlist/8")[1].decode("utf-8"))
+        self.assertGreaterEqual(len(silent_ids), 8)
+        paths = ["/fault/silent"] + [FILE_INFO + vid for vid in silent_ids]
+        before = self.site.holding()
+        waiting = [self.site.ask_silently(path, timeout=0.3) for path in paths]
+        try:
+            self.assertTrue(wait_until(lambda: self.site.holding() == before + len(paths)))
+            for s in waiting:
+                with self.assertRaises(socket.timeout):
+                    s.recv(1)
+            self.assertEqual(self.site.fetch("/playlist/1")[0].status, 200)
+        finally:
+            for s in waiting:
+                s.close()
+        self.assertTrue(wait_until(lambda: self.site.holding() == before))
 
     def test_error_pages(self):
         for path, status in (("/fault/404", 404), ("/fault/500", 500), (FILE_INFO + "9000404", 404),
@@ -433,6 +472,18 @@ class LifecycleTest(unittest.TestCase):
             finally:
                 code = stop_server(proc, signal.SIGINT)
             self.assertEqual(code, 0)
+
+    def test_stop_lets_go_of_silent_connections(self):
+        proc, port = start_server()
+        site = Site(port)
+        try:
+            waiting = site.ask_silently("/fault/silent", timeout=10)
+            self.assertTrue(wait_until(lambda: site.holding() == 1))
+        finally:
+            code = stop_server(proc)
+        with waiting:
+            self.assertEqual(waiting.recv(1), b"")
+        self.assertEqual(code, 0)
 
 
 if __name__ == "__main__":
