@@ -524,7 +524,8 @@ TEST_F(WebAccessTest, AbandonEndsRequestsInFlightAndLaterOnes) {
     });
   }
   for (int wait = 0; wait < 500 && ReceivedOf(paths) < kRequests; ++wait) Sleep(10);
-  ASSERT_EQ(ReceivedOf(paths), kRequests);
+  // No way out before the threads are joined: a std::thread destroyed while joinable ends the program.
+  EXPECT_EQ(ReceivedOf(paths), kRequests);
   fetcher.Abandon();
   // Far less than the 30 s receive time-out: the requests were ended, not waited out.
   for (int wait = 0; wait < 500 && done < kRequests; ++wait) Sleep(10);
@@ -556,7 +557,7 @@ TEST_F(WebAccessTest, AbandonedSessionClosesEveryHandleWhenItsCallsEnd) {
       threads.emplace_back([&fetcher, url] { fetcher.FetchText(url); });
     }
     for (int wait = 0; wait < 500 && ReceivedOf(paths) < kRequests; ++wait) Sleep(10);
-    ASSERT_EQ(ReceivedOf(paths), kRequests);
+    EXPECT_EQ(ReceivedOf(paths), kRequests);
     EXPECT_GT(wininet_call_log::OpenHandles(), kRequests) << "the requests' handles and the session's";
     fetcher.Abandon();
     for (std::thread& thread : threads) thread.join();
