@@ -1,9 +1,23 @@
 #include "app/run_window.h"
 
+#include <exception>
+
 bool RunWindow::Step(const std::function<void()>& step) {
+  // What the step throws on the window's thread must not unwind through SendMessage and the window procedures:
+  // it is caught there and thrown again here, on the run's thread, which ends the run with its failure text.
+  std::exception_ptr failure;
+  const std::function<void()> guarded = [&] {
+    try {
+      step();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  };
   // A window already destroyed (the program closing) answers 0 at once: the step is dropped.
-  return SendMessageW(stepWindow_, kRunStepMessage, static_cast<WPARAM>(generation_),
-                      reinterpret_cast<LPARAM>(&step)) != 0;
+  const bool done = SendMessageW(stepWindow_, kRunStepMessage, static_cast<WPARAM>(generation_),
+                                 reinterpret_cast<LPARAM>(&guarded)) != 0;
+  if (failure) std::rethrow_exception(failure);
+  return done;
 }
 
 void RunWindow::ShowStatus(const std::string& text) {

@@ -46,12 +46,8 @@ class OrderedResolution {
   }
 
   bool Concurrently(int threadCount) {
-    std::vector<std::thread> threads;
-    try {
-      for (int t = 0; t < threadCount; ++t) threads.emplace_back([this] { Work(); });
-    } catch (...) {
-      Stop(std::current_exception());
-    }
+    Helpers helpers(*this);
+    helpers.Start(threadCount);
     size_t delivered = 0;
     while (delivered < ids_.size()) {
       std::vector<VideoOutcome> ready = NextReady(delivered);
@@ -67,13 +63,42 @@ class OrderedResolution {
       });
       if (delivered == before) break;  // the window dropped the step: this run is no longer its run
     }
-    Stop(nullptr);
-    for (std::thread& thread : threads) thread.join();
+    helpers.StopAndJoin();
     if (failure_) std::rethrow_exception(failure_);
     return delivered == ids_.size() && !Cancelled();
   }
 
  private:
+  // The helper threads, stopped and joined on every way out of the run's thread, a throw from a step or an
+  // observer included: a std::thread destroyed while joinable ends the process through std::terminate.
+  class Helpers {
+   public:
+    explicit Helpers(OrderedResolution& resolution) : resolution_(resolution) {}
+    ~Helpers() { StopAndJoin(); }
+    Helpers(const Helpers&) = delete;
+    Helpers& operator=(const Helpers&) = delete;
+
+    // A thread that cannot be started stops the run with the failure, as a throwing fetch does.
+    void Start(int count) {
+      try {
+        for (int t = 0; t < count; ++t) threads_.emplace_back([this] { resolution_.Work(); });
+      } catch (...) {
+        resolution_.Stop(std::current_exception());
+      }
+    }
+
+    void StopAndJoin() {
+      resolution_.Stop(nullptr);
+      for (std::thread& thread : threads_) {
+        if (thread.joinable()) thread.join();
+      }
+    }
+
+   private:
+    OrderedResolution& resolution_;
+    std::vector<std::thread> threads_;
+  };
+
   struct Slot {
     bool ready = false;
     VideoOutcome outcome;

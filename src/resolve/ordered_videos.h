@@ -13,8 +13,8 @@ class ResultWindow;
 
 // `beforeVideo(i, n)` runs on the calling thread right before video i (1-based) of n is delivered (the run's
 // progress text). Gives false when the run was cancelled before every video was delivered; then nothing more
-// reaches the window. What a fetch throws ends the resolution and is thrown again here, once every helper
-// thread has stopped.
+// reaches the window. What a fetch, a step of the window or the observer throws ends the resolution: nothing
+// more is delivered, and it is thrown again here once every helper thread has stopped and been joined.
 bool ResolveVideosInOrder(ResultWindow& window, PageFetcher& fetcher, const RunSettings& settings,
                           const RunState& state, const std::vector<std::string>& ids,
                           const std::function<void(int i, int n)>& beforeVideo);

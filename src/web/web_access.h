@@ -15,8 +15,9 @@
 inline constexpr size_t kMaxBodyBytes = 16u * 1024 * 1024;
 
 // The requests of one run: one Internet handle and one connection handle per server, shared by requests on
-// several threads. Abandon closes every request in flight, which then gives the empty result at once, and
-// fails every later request of the session.
+// several threads. Abandon makes every request waiting for its answer give the empty result at once, and fails
+// every later request of the session; a call already made to a server is left to end by itself on the thread
+// that made it, which then closes the request's handle.
 class WebSession {
  public:
   WebSession();

@@ -10,7 +10,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -32,14 +31,16 @@ constexpr DWORD kFirstHeaderBufferBytes = 5000;
 
 class InternetHandle {
  public:
-  explicit InternetHandle(HINTERNET handle) : handle_(handle) {}
-  ~InternetHandle() {
-    if (handle_) InternetCloseHandle(handle_);
-  }
+  explicit InternetHandle(HINTERNET handle = nullptr) : handle_(handle) {}
+  ~InternetHandle() { Reset(); }
   InternetHandle(const InternetHandle&) = delete;
   InternetHandle& operator=(const InternetHandle&) = delete;
   HINTERNET get() const { return handle_; }
   explicit operator bool() const { return handle_ != nullptr; }
+  void Reset(HINTERNET handle = nullptr) {
+    if (handle_) InternetCloseHandle(handle_);
+    handle_ = handle;
+  }
 
  private:
   HINTERNET handle_;
@@ -71,16 +72,6 @@ std::string QueryRawHeaders(HINTERNET request) {
   return std::string();
 }
 
-// A request of a session, as an Abandon on another thread sees it. A handle is closed by Abandon only while
-// its thread is inside a blocking call, which that closing ends at once; the thread then never touches the
-// handle again. A handle not in a call is left to its own thread, which finds the session abandoned at its
-// next call and closes the handle itself: no handle is closed twice.
-struct InFlight {
-  HINTERNET handle = nullptr;
-  bool inCall = false;
-  bool closedByAbandon = false;
-};
-
 }  // namespace
 
 struct WebSession::State {
@@ -90,7 +81,6 @@ struct WebSession::State {
   HINTERNET internet = nullptr;
   std::string agent;
   std::map<std::pair<std::string, int>, HINTERNET> connections;
-  std::set<InFlight*> inFlight;
   // The threads that talk to the servers, kept for the session's next requests: starting a thread is dear
   // under Wine. They leave once the session is closing and nothing is left to do.
   std::deque<std::function<void()>> talks;
@@ -98,6 +88,8 @@ struct WebSession::State {
   int idleTalkers = 0;
   bool closing = false;
 
+  // Runs when the last owner lets go: the session itself, a request, a talker. So no call is being made or
+  // will be made on these handles, nor on a request handle made from them.
   ~State() {
     for (auto& connection : connections) InternetCloseHandle(connection.second);
     if (internet) InternetCloseHandle(internet);
@@ -107,42 +99,31 @@ struct WebSession::State {
 
 namespace {
 
-// One request's handle and the session it belongs to (none for a request with handles of its own).
+// The calls on one request's handle, made by one thread, and the session it belongs to (none for a request
+// with handles of its own). Once the session is abandoned no further call is made: the thread closes the handle
+// after the call under way returns by itself.
 class RequestCalls {
  public:
-  RequestCalls(HINTERNET handle, WebSession::State* session) : session_(session) {
-    flight_.handle = handle;
-    if (session_) session_->inFlight.insert(&flight_);  // the caller holds the session's lock
-  }
-  ~RequestCalls() {
-    if (!session_) return;
-    std::lock_guard<std::mutex> lock(session_->mutex);
-    session_->inFlight.erase(&flight_);
-    if (!flight_.closedByAbandon) InternetCloseHandle(flight_.handle);
-  }
-  RequestCalls(const RequestCalls&) = delete;
-  RequestCalls& operator=(const RequestCalls&) = delete;
+  RequestCalls(HINTERNET handle, WebSession::State* session) : handle_(handle), session_(session) {}
 
-  HINTERNET handle() const { return flight_.handle; }
+  HINTERNET handle() const { return handle_; }
 
   // Runs one blocking WinINet call on the handle; false when the session was abandoned before or during it.
   template <typename Call>
   bool Blocking(Call call) {
-    if (!session_) return call();
-    {
-      std::lock_guard<std::mutex> lock(session_->mutex);
-      if (session_->abandoned) return false;
-      flight_.inCall = true;
-    }
-    const bool done = call();
-    std::lock_guard<std::mutex> lock(session_->mutex);
-    flight_.inCall = false;
-    return done && !flight_.closedByAbandon && !session_->abandoned;
+    if (Abandoned()) return false;
+    return call() && !Abandoned();
   }
 
  private:
+  bool Abandoned() const {
+    if (!session_) return false;
+    std::lock_guard<std::mutex> lock(session_->mutex);
+    return session_->abandoned;
+  }
+
+  HINTERNET handle_;
   WebSession::State* session_;
-  InFlight flight_;
 };
 
 // The whole body, or nothing when a read fails part-way or the body outgrows kMaxBodyBytes.
@@ -251,12 +232,12 @@ HINTERNET SessionConnection(WebSession::State& session, WebRequest& request, con
 }
 
 // One request of a session, shared by the thread that talks to the server and the thread that asked for it.
-// Wine's WinINet does not end a blocking call when another thread closes its handle, so the asking thread
-// waits for the answer or for the session's abandonment, whichever comes first, and leaves; the talking thread
-// ends its call when the server or the time-out lets it, and then goes back to waiting for work.
+// The asking thread waits for the answer or for the session's abandonment, whichever comes first, and leaves;
+// the talking thread alone makes the calls on the request's handle and closes it once they are over (see
+// "Cancelling requests" in docs/architecture.md), then goes back to waiting for work.
 struct SessionExchange {
   std::shared_ptr<WebSession::State> session;
-  std::unique_ptr<RequestCalls> calls;
+  InternetHandle request;
   Outgoing outgoing;
   std::optional<Response> response;
   HANDLE answered = CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -264,9 +245,16 @@ struct SessionExchange {
   ~SessionExchange() {
     if (answered) CloseHandle(answered);
   }
-  void Run() {
-    response = Transfer(*calls, outgoing);
-    calls.reset();  // the request handle goes now, unless an Abandon closed it
+
+  // Whatever a talk throws ends its request as failed, here at the talking thread's edge.
+  void Run() noexcept {
+    try {
+      RequestCalls calls(request.get(), session.get());
+      response = Transfer(calls, outgoing);
+    } catch (...) {
+      response.reset();
+    }
+    request.Reset();
     SetEvent(answered);
   }
 };
@@ -312,8 +300,8 @@ std::optional<Response> ExchangeInSession(WebRequest& request, const std::shared
                                         WideFromGbk(request.Path()).c_str(), L"HTTP/1.1", nullptr, nullptr,
                                         request.Flags(), 0);
     if (!handle) return std::nullopt;
+    exchange->request.Reset(handle);
     SetTimeouts(handle);
-    exchange->calls = std::make_unique<RequestCalls>(handle, session.get());
   }
   exchange->outgoing = PrepareOutgoing(request);
   if (!exchange->answered) return std::nullopt;
@@ -365,16 +353,12 @@ WebSession::~WebSession() {
   state_->talkWaiting.notify_all();
 }
 
+// Closes nothing: a request handle may be in a call on its talking thread, and the session's handles are
+// closed when its last talker is done with them.
 void WebSession::Abandon() {
   std::lock_guard<std::mutex> lock(state_->mutex);
   state_->abandoned = true;
   SetEvent(state_->abandonedEvent);
-  for (InFlight* flight : state_->inFlight) {
-    if (flight->inCall && !flight->closedByAbandon) {
-      InternetCloseHandle(flight->handle);
-      flight->closedByAbandon = true;
-    }
-  }
 }
 
 std::string WebAccess::FetchText(const std::string& url, const FetchOptions& options) const {

@@ -1,10 +1,13 @@
 // Runs that ask about many videos at once: whatever order the replies come back in, the window sees exactly
-// what a one-after-the-other run shows; a cancelled run adds nothing more; a fetch that throws ends the run.
+// what a one-after-the-other run shows; a cancelled run adds nothing more; a throw from a fetch or an observer
+// ends the run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <new>
+#include <stdexcept>
 #include <thread>
 
 #include "output/download_list.h"
@@ -13,6 +16,7 @@
 #include "resolve/playlist.h"
 #include "resolve/run_cancel.h"
 #include "resolve/status_texts.h"
+#include "resolve/video_info.h"
 #include "resolve/video_observer.h"
 #include "resolve_fakes.h"
 
@@ -90,30 +94,37 @@ struct Seen {
   }
 };
 
-enum class Kind { kPlaylistRun, kFanClubRun, kClipboardRun };
+enum class Kind { kPlaylistRun, kFanClubRun, kClipboardRun, kSingleVideoRun };
+
+// The run of `kind` over the site's videos (an artist of three pages; a single video: the first); whether it got
+// to its end.
+bool RunOn(Kind kind, ScrambledSite& site, FakeResultWindow& window, const RunSettings& settings) {
+  switch (kind) {
+    case Kind::kPlaylistRun:
+      window.urlBox = kPlaylist;
+      site.fetcher.replies[kPlaylist] = site.PlaylistPage();
+      return ResolvePlaylist(window, site.fetcher, Fresh(), settings);
+    case Kind::kFanClubRun:
+      window.urlBox = kArtist;
+      site.AddArtist(3);
+      return ResolveFanClub(window, site.fetcher, Fresh(), settings);
+    case Kind::kClipboardRun:
+      window.clipboard = site.ClipboardList();
+      return ImportFromClipboard(window, site.fetcher, Fresh(), settings);
+    case Kind::kSingleVideoRun:
+      window.urlBox = kVideoPage + site.ids.front();
+      ResolveSingleVideo(window, site.fetcher, Fresh(), settings);
+      return !window.Events().empty() && window.Events().back() == "beep";
+  }
+  return false;
+}
 
 Seen RunWith(Kind kind, int threads, int videos) {
   ScrambledSite site(videos);
   FakeResultWindow window;
   window.history = {"older address"};
-  const RunSettings settings = Site(threads);
   Seen seen;
-  switch (kind) {
-    case Kind::kPlaylistRun:
-      window.urlBox = kPlaylist;
-      site.fetcher.replies[kPlaylist] = site.PlaylistPage();
-      seen.finished = ResolvePlaylist(window, site.fetcher, Fresh(), settings);
-      break;
-    case Kind::kFanClubRun:
-      window.urlBox = kArtist;
-      site.AddArtist(3);
-      seen.finished = ResolveFanClub(window, site.fetcher, Fresh(), settings);
-      break;
-    case Kind::kClipboardRun:
-      window.clipboard = site.ClipboardList();
-      seen.finished = ImportFromClipboard(window, site.fetcher, Fresh(), settings);
-      break;
-  }
+  seen.finished = RunOn(kind, site, window, Site(threads));
   seen.events = window.Events();
   seen.rows = window.rows;
   seen.history = window.history;
@@ -211,15 +222,7 @@ TEST(ConcurrentRuns, CancelledRunAddsNothingMore) {
           requestsAtCancel = site.fetcher.Requests().size();
         }
       };
-      bool finished = true;
-      if (kind == Kind::kPlaylistRun) {
-        window.urlBox = kPlaylist;
-        site.fetcher.replies[kPlaylist] = site.PlaylistPage();
-        finished = ResolvePlaylist(window, site.fetcher, Fresh(), Site(threads, &cancel));
-      } else {
-        window.clipboard = site.ClipboardList();
-        finished = ImportFromClipboard(window, site.fetcher, Fresh(), Site(threads, &cancel));
-      }
+      const bool finished = RunOn(kind, site, window, Site(threads, &cancel));
       ExportAfterRun(window, finished);
       EXPECT_FALSE(finished);
       EXPECT_TRUE(abandoned);
@@ -237,41 +240,82 @@ TEST(ConcurrentRuns, CancelledRunAddsNothingMore) {
   }
 }
 
-TEST(ConcurrentRuns, ThrowingFetcherEndsTheRunWithItsFailureText) {
-  for (int threads : {1, 8}) {
-    const struct {
-      Kind kind;
-      const char* failureText;
-    } cases[] = {{Kind::kPlaylistRun, kAddressInvalidText},
-                 {Kind::kFanClubRun, kAddressInvalidText},
-                 {Kind::kClipboardRun, kPageAddressInvalidText}};
-    for (const auto& c : cases) {
-      ScrambledSite site(30);
-      site.fetcher.onFetch = [](const std::string& url) {
-        if (url == kService + "5012") throw std::bad_alloc();
-      };
-      FakeResultWindow window;
-      bool finished = true;
-      switch (c.kind) {
-        case Kind::kPlaylistRun:
-          window.urlBox = kPlaylist;
-          site.fetcher.replies[kPlaylist] = site.PlaylistPage();
-          finished = ResolvePlaylist(window, site.fetcher, Fresh(), Site(threads));
-          break;
-        case Kind::kFanClubRun:
-          window.urlBox = kArtist;
-          site.AddArtist(2);
-          finished = ResolveFanClub(window, site.fetcher, Fresh(), Site(threads));
-          break;
-        case Kind::kClipboardRun:
-          window.clipboard = site.ClipboardList();
-          finished = ImportFromClipboard(window, site.fetcher, Fresh(), Site(threads));
-          break;
+// What throws at one video, the fetch of its reply or the observer told of it, ends the run there: the helper
+// threads are stopped and joined, the run's failure text comes last, nothing of a later video reaches the window
+// or the observer, and the program goes on.
+TEST(ConcurrentRuns, ThrowAtAVideoEndsTheRunWithItsFailureText) {
+  enum class Thrower { kFetcher, kObserver };
+  struct ThrowingObserver : VideoObserver {
+    std::string at;  // none: only listens
+    std::vector<std::string> heard;
+    void OnVideo(const VideoDelivery& delivery) override {
+      heard.push_back(delivery.videoId);
+      if (delivery.videoId == at) throw std::runtime_error("observer failed");
+    }
+  };
+  const struct {
+    Kind kind;
+    Thrower thrower;
+    const char* failureText;
+  } cases[] = {{Kind::kPlaylistRun, Thrower::kFetcher, kAddressInvalidText},
+               {Kind::kPlaylistRun, Thrower::kObserver, kAddressInvalidText},
+               {Kind::kFanClubRun, Thrower::kFetcher, kAddressInvalidText},
+               {Kind::kFanClubRun, Thrower::kObserver, kAddressInvalidText},
+               {Kind::kClipboardRun, Thrower::kFetcher, kPageAddressInvalidText},
+               {Kind::kClipboardRun, Thrower::kObserver, kPageAddressInvalidText},
+               {Kind::kSingleVideoRun, Thrower::kFetcher, kVideoFailedText},
+               {Kind::kSingleVideoRun, Thrower::kObserver, kVideoFailedText}};
+  constexpr int kVideos = 30;
+  for (const auto& c : cases) {
+    // The twelfth video of a list (on the artist's second page), the only one of a single-video run.
+    const size_t at = c.kind == Kind::kSingleVideoRun ? 0 : 11;
+    const std::vector<std::string> reference = RunWith(c.kind, 1, kVideos).events;
+    for (int threads : {1, 2, 8}) {
+      const std::string where = "kind " + std::to_string(static_cast<int>(c.kind)) + ", thrower " +
+                                std::to_string(static_cast<int>(c.thrower)) + ", threads " + std::to_string(threads);
+      ScrambledSite site(kVideos);
+      const std::string chosen = site.ids[at];
+      const auto firstRow =
+          static_cast<size_t>(std::find(reference.begin(), reference.end(), "row:MV " + chosen) - reference.begin());
+      const auto lastRow = static_cast<size_t>(
+          std::find(reference.rbegin(), reference.rend(), "row:MV " + chosen).base() - reference.begin() - 1);
+      ASSERT_LT(lastRow + 1, reference.size());
+      ThrowingObserver observer;
+      if (c.thrower == Thrower::kObserver) observer.at = chosen;
+      if (c.thrower == Thrower::kFetcher) {
+        site.fetcher.onFetch = [scramble = site.fetcher.onFetch, url = kService + chosen](const std::string& asked) {
+          scramble(asked);
+          if (asked == url) throw std::bad_alloc();
+        };
       }
-      EXPECT_FALSE(finished);
-      EXPECT_EQ(window.LastStatus(), c.failureText) << "threads " << threads;
-      EXPECT_LE(window.rows.size(), 11u) << "nothing after the video that threw";
-      EXPECT_TRUE(window.FilesIn("run").empty());
+      FakeResultWindow window;
+      RunSettings settings = Site(threads);
+      settings.observer = &observer;
+
+      EXPECT_FALSE(RunOn(c.kind, site, window, settings)) << where;
+
+      std::vector<std::string> events = window.Events();
+      ASSERT_FALSE(events.empty()) << where;
+      EXPECT_EQ(events.back(), "status:" + std::string(c.failureText)) << where;
+      events.pop_back();
+      // Before the failure text, what the run without the throw shows up to the chosen video: its rows and end
+      // text when the observer threw, nothing of it when its fetch did.
+      ASSERT_LE(events.size(), reference.size()) << where;
+      EXPECT_TRUE(std::equal(events.begin(), events.end(), reference.begin())) << where;
+      if (c.thrower == Thrower::kObserver) {
+        EXPECT_EQ(events.size(), lastRow + 2) << where;
+      } else if (threads == 1) {
+        EXPECT_EQ(events.size(), firstRow) << where;
+      } else {
+        EXPECT_LE(events.size(), firstRow) << where;
+      }
+      const size_t heardAtMost = c.thrower == Thrower::kObserver ? at + 1 : at;
+      ASSERT_LE(observer.heard.size(), heardAtMost) << where;
+      EXPECT_TRUE(std::equal(observer.heard.begin(), observer.heard.end(), site.ids.begin())) << where;
+      if (c.thrower == Thrower::kObserver) {
+        EXPECT_EQ(observer.heard.size(), heardAtMost) << where;
+      }
+      EXPECT_TRUE(window.FilesIn("run").empty()) << where;
     }
   }
 }

@@ -16,10 +16,12 @@
 #include "build_config.h"
 #include "resolve/web_page_fetcher.h"
 #include "web/web_access.h"
+#include "wininet_call_log.h"
 
 namespace {
 
 using ::testing::Contains;
+using ::testing::Each;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -164,6 +166,37 @@ class WebAccessTest : public ::testing::Test {
     }
     return own;
   }
+  // How many of `paths` the site has received.
+  static int ReceivedOf(const std::vector<std::string>& paths) {
+    int received = 0;
+    for (const std::string& path : paths) received += Logged(path).empty() ? 0 : 1;
+    return received;
+  }
+
+  // Eight requests of `fetcher` at once all reach the site before the first is answered.
+  static void ExpectInFlightTogether(WebPageFetcher& fetcher, const std::string& name) {
+    constexpr int kRequests = 8;
+    std::atomic<int> answered{0};
+    std::vector<std::string> paths;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kRequests; ++i) {
+      const std::string url = Url("/echo?delay_ms=4000", name + std::to_string(i));
+      paths.push_back(PathOf(url));
+      threads.emplace_back([&fetcher, &answered, url] {
+        if (!fetcher.FetchText(url).empty()) ++answered;
+      });
+    }
+    int received = 0;
+    for (int wait = 0; wait < 400 && answered == 0 && received < kRequests; ++wait) {
+      received = ReceivedOf(paths);
+      if (received < kRequests) Sleep(10);
+    }
+    EXPECT_EQ(received, kRequests) << "requests the site had before the first answer";
+    EXPECT_EQ(answered, 0);
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(answered, kRequests);
+  }
+
   // The lines of header `name`, whose case WinINet keeps as the caller wrote it.
   static std::vector<std::string> HeaderLines(const LoggedRequest& request, const std::string& name) {
     std::vector<std::string> lines;
@@ -467,51 +500,87 @@ TEST_F(WebAccessTest, SessionRequestsAreTheSameBytes) {
 // Eight requests of one run reach the site before the first is answered: WinINet's per-server limit does not
 // queue them behind each other.
 TEST_F(WebAccessTest, RequestsOfOneRunAreInFlightTogether) {
-  constexpr int kRequests = 8;
   WebPageFetcher fetcher;
-  std::atomic<int> answered{0};
-  std::vector<std::string> paths;
-  std::vector<std::thread> threads;
-  for (int i = 0; i < kRequests; ++i) {
-    const std::string url = Url("/echo?delay_ms=4000", "overlap" + std::to_string(i));
-    paths.push_back(PathOf(url));
-    threads.emplace_back([&fetcher, &answered, url] {
-      fetcher.FetchText(url);
-      ++answered;
-    });
-  }
-  int received = 0;
-  for (int wait = 0; wait < 400 && answered == 0 && received < kRequests; ++wait) {
-    received = 0;
-    for (const std::string& path : paths) received += Logged(path).empty() ? 0 : 1;
-    if (received < kRequests) Sleep(10);
-  }
-  EXPECT_EQ(received, kRequests) << "requests the site had before the first answer";
-  EXPECT_EQ(answered, 0);
-  for (std::thread& thread : threads) thread.join();
-  EXPECT_EQ(answered, kRequests);
+  ExpectInFlightTogether(fetcher, "overlap");
 }
 
+// A cancelled run's requests all wait on a server that never answers. Abandon gives each of them the empty
+// result at once, without closing a handle another thread is making a call on; later requests of the session
+// fail without reaching the site, and the next run's requests are not held up by the calls left waiting.
 TEST_F(WebAccessTest, AbandonEndsRequestsInFlightAndLaterOnes) {
+  ASSERT_EQ(wininet_call_log::Install(), 8) << "the WinINet imports the requests use";
+  wininet_call_log::Start();
+  constexpr int kRequests = 8;
   WebPageFetcher fetcher;
-  const std::string url = Url("/fault/slow?ms=60000", "abandoned");
-  std::atomic<bool> done{false};
-  std::string body = "untouched";
-  std::thread request([&] {
-    body = fetcher.FetchText(url);
-    done = true;
-  });
-  for (int wait = 0; wait < 500 && Logged(PathOf(url)).empty(); ++wait) Sleep(10);
-  ASSERT_EQ(Logged(PathOf(url)).size(), 1u);
+  std::atomic<int> done{0};
+  std::vector<std::string> bodies(kRequests, "untouched"), paths;
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kRequests; ++i) {
+    const std::string url = Url("/fault/silent", "abandoned" + std::to_string(i));
+    paths.push_back(PathOf(url));
+    threads.emplace_back([&fetcher, &done, &bodies, i, url] {
+      bodies[static_cast<size_t>(i)] = fetcher.FetchText(url);
+      ++done;
+    });
+  }
+  for (int wait = 0; wait < 500 && ReceivedOf(paths) < kRequests; ++wait) Sleep(10);
+  // No way out before the threads are joined: a std::thread destroyed while joinable ends the program.
+  EXPECT_EQ(ReceivedOf(paths), kRequests);
   fetcher.Abandon();
-  // Far less than the 30 s receive time-out: the request was ended, not waited out.
-  for (int wait = 0; wait < 500 && !done; ++wait) Sleep(10);
-  EXPECT_TRUE(done);
-  request.join();
-  EXPECT_EQ(body, "");
+  // Far less than the 30 s receive time-out: the requests were ended, not waited out.
+  for (int wait = 0; wait < 500 && done < kRequests; ++wait) Sleep(10);
+  EXPECT_EQ(done, kRequests);
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_THAT(bodies, Each(std::string()));
+  EXPECT_THAT(wininet_call_log::Breaches(), IsEmpty());
   const std::string later = Url("/echo", "after-abandon");
   EXPECT_EQ(fetcher.FetchText(later), "");
   EXPECT_THAT(Logged(PathOf(later)), IsEmpty());
+
+  WebPageFetcher next;
+  ExpectInFlightTogether(next, "after-abandon-overlap");
+}
+
+// An abandoned session's calls under way end when the server answers; each talking thread then closes its own
+// request handle, and the session's handles go once the session and its last talker are done with them.
+TEST_F(WebAccessTest, AbandonedSessionClosesEveryHandleWhenItsCallsEnd) {
+  ASSERT_EQ(wininet_call_log::Install(), 8);
+  wininet_call_log::Start();
+  constexpr int kRequests = 4;
+  std::vector<std::string> paths;
+  {
+    WebPageFetcher fetcher;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kRequests; ++i) {
+      const std::string url = Url("/fault/slow?ms=1500", "answered-late" + std::to_string(i));
+      paths.push_back(PathOf(url));
+      threads.emplace_back([&fetcher, url] { fetcher.FetchText(url); });
+    }
+    for (int wait = 0; wait < 500 && ReceivedOf(paths) < kRequests; ++wait) Sleep(10);
+    EXPECT_EQ(ReceivedOf(paths), kRequests);
+    EXPECT_GT(wininet_call_log::OpenHandles(), kRequests) << "the requests' handles and the session's";
+    fetcher.Abandon();
+    for (std::thread& thread : threads) thread.join();
+  }
+  for (int wait = 0; wait < 1000 && wininet_call_log::OpenHandles() > 0; ++wait) Sleep(10);
+  EXPECT_EQ(wininet_call_log::OpenHandles(), 0);
+  EXPECT_THAT(wininet_call_log::Breaches(), IsEmpty());
+}
+
+// What a talk throws ends that request as failed, at the talking thread's edge: the program goes on, the next
+// request of the session is answered, and every handle is still closed.
+TEST_F(WebAccessTest, ThrowWhileTalkingFailsOnlyThatRequest) {
+  ASSERT_EQ(wininet_call_log::Install(), 8);
+  wininet_call_log::Start();
+  {
+    WebPageFetcher fetcher;
+    wininet_call_log::ThrowFromNextRead();
+    EXPECT_EQ(fetcher.FetchText(Url("/echo", "thrown")), "");
+    EXPECT_THAT(fetcher.FetchText(Url("/echo", "after-throw")), HasSubstr("after-throw"));
+  }
+  for (int wait = 0; wait < 1000 && wininet_call_log::OpenHandles() > 0; ++wait) Sleep(10);
+  EXPECT_EQ(wininet_call_log::OpenHandles(), 0);
+  EXPECT_THAT(wininet_call_log::Breaches(), IsEmpty());
 }
 
 TEST_F(WebAccessTest, BodiesBeyondTheLimitAreFailedFetches) {

@@ -6,6 +6,7 @@ import http.client
 import json
 import os
 import re
+import select
 import signal
 import socket
 import subprocess
@@ -117,10 +118,9 @@ class Site:
         """How many connections the server holds without an answer."""
         return json.loads(self.fetch("/__silent")[1])["holding"]
 
-    def ask_silently(self, path, timeout):
-        """A connection that sent a request for `path` and waits `timeout` seconds at most for each read."""
+    def ask_silently(self, path):
+        """A connection that sent a request for `path`."""
         s = socket.create_connection(("127.0.0.1", self.port), timeout=10)
-        s.settimeout(timeout)
         s.sendall(b"GET %s HTTP/1.1\r\nHost: x\r\n\r\n" % path.encode())
         return s
 
@@ -343,12 +343,12 @@ class FaultTest(SiteTestCase):
         self.assertGreaterEqual(len(silent_ids), 8)
         paths = ["/fault/silent"] + [FILE_INFO + vid for vid in silent_ids]
         before = self.site.holding()
-        waiting = [self.site.ask_silently(path, timeout=0.3) for path in paths]
+        waiting = [self.site.ask_silently(path) for path in paths]
         try:
             self.assertTrue(wait_until(lambda: self.site.holding() == before + len(paths)))
-            for s in waiting:
-                with self.assertRaises(socket.timeout):
-                    s.recv(1)
+            # The client's time-out: not a byte, nor the end of the connection, on any of them.
+            readable, _, _ = select.select(waiting, [], [], 0.3)
+            self.assertEqual(readable, [])
             self.assertEqual(self.site.fetch("/playlist/1")[0].status, 200)
         finally:
             for s in waiting:
@@ -481,7 +481,7 @@ class LifecycleTest(unittest.TestCase):
         proc, port = start_server()
         site = Site(port)
         try:
-            waiting = site.ask_silently("/fault/silent", timeout=10)
+            waiting = site.ask_silently("/fault/silent")
             self.assertTrue(wait_until(lambda: site.holding() == 1))
         finally:
             code = stop_server(proc)
