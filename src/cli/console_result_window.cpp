@@ -5,7 +5,7 @@
 
 std::vector<VideoRow> ConsoleResultWindow::Rows() {
   std::lock_guard<std::mutex> lock(mutex_);
-  return rows_;
+  return rows_.Snapshot();
 }
 
 void ConsoleResultWindow::ShowStatus(const std::string& text) {
@@ -30,40 +30,27 @@ void ConsoleResultWindow::SetUrlBoxText(const std::string& text) {
 
 int ConsoleResultWindow::RowCount() {
   std::lock_guard<std::mutex> lock(mutex_);
-  return static_cast<int>(rows_.size());
+  return static_cast<int>(rows_.Count());
 }
 
 void ConsoleResultWindow::AppendRows(const std::vector<VideoRow>& rows) {
   std::lock_guard<std::mutex> lock(mutex_);
-  rows_.insert(rows_.end(), rows.begin(), rows.end());
+  rows_.Append(rows);
 }
 
 std::string ConsoleResultWindow::Cell(int row, int column) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (row < 0 || row >= static_cast<int>(rows_.size())) return std::string();
-  const VideoRow& r = rows_[static_cast<size_t>(row)];
-  switch (column) {
-    case kTitleColumn:
-      return r.title;
-    case kQualityColumn:
-      return r.quality;
-    case kSizeColumn:
-      return r.size;
-    case kUrlColumn:
-      return r.url;
-    default:
-      return std::string();
-  }
+  return rows_.Cell(row, column);
 }
 
 void ConsoleResultWindow::DeleteRow(int row) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (row >= 0 && row < static_cast<int>(rows_.size())) rows_.erase(rows_.begin() + row);
+  rows_.Remove(row, -1);
 }
 
 void ConsoleResultWindow::DeleteAllRows() {
   std::lock_guard<std::mutex> lock(mutex_);
-  rows_.clear();
+  rows_.Clear();
 }
 
 void ConsoleResultWindow::Sleep(int milliseconds) {

@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "output/result_rows.h"
 #include "resolve/result_window.h"
 
 class ConsoleResultWindow : public ResultWindow {
  public:
   // The rows delivered so far, in list order.
   std::vector<VideoRow> Rows();
+  std::vector<VideoRow> AllRows() override { return Rows(); }
 
   void ShowStatus(const std::string& text) override;
   std::string UrlBoxText() override;
@@ -51,5 +53,5 @@ class ConsoleResultWindow : public ResultWindow {
   std::mutex mutex_;
   std::string address_;
   std::string status_;
-  std::vector<VideoRow> rows_;
+  ResultRows rows_;
 };

@@ -265,6 +265,12 @@ class LumoraSession:
     def click_url_box(self):
         self.click(122 + 100, 64 + 10)
 
+    def enter_address(self, address):
+        """Types an ASCII address into UrlBox (emptied by the click first) and presses Enter."""
+        self.click_url_box()
+        self.type(address)
+        self.key("Return")
+
     def select_row(self, row):
         """Clicks row `row` (0-based) of ResultList, which selects it."""
         left, top, _, bottom = self.row_rect(row)

@@ -28,9 +28,7 @@ class CloseDuringRunTest(GuiTestCase):
 
     def test_closing_with_every_request_unanswered_ends_the_process_at_once(self):
         lumora = self.session()
-        lumora.click_url_box()
-        lumora.type("http://%s%s" % (SITE, SILENT_PLAYLIST))
-        lumora.key("Return")
+        lumora.enter_address("http://%s%s" % (SITE, SILENT_PLAYLIST))
         wait_until(lambda: connections_held() == VIDEOS_AT_ONCE, what="eight requests waiting on the site")
 
         lumora.key("alt+F4")

@@ -59,16 +59,11 @@ class EverydayTestCase(GuiTestCase):
     def setUp(self):
         clear_site_log()
 
-    def enter_address(self, lumora, address):
-        lumora.click_url_box()  # a click empties UrlBox
-        lumora.type(address)
-        lumora.key("Return")
-
     def wait_rows(self, lumora, rows, what="rows"):
         wait_until(lambda: lumora.rows() == rows, timeout=RUN_WAIT_S, interval=0.1, what=what)
 
     def list_video(self, lumora, video_id):
-        self.enter_address(lumora, video_address(video_id))
+        lumora.enter_address(video_address(video_id))
         self.wait_rows(lumora, expected_rows(video_id, batch=False), what="rows of " + video_id)
         wait_until(lambda: lumora.status() == VIDEO_DONE, timeout=RUN_WAIT_S, what="end text")
         return lumora.rows()
@@ -227,7 +222,7 @@ class ClipboardWatchTest(EverydayTestCase):
         clear_site_log()
         lumora.offer_clipboard(video_address("1000003"))
         # Enter on another address is the barrier: had the copy started a run, its request would come first.
-        self.enter_address(lumora, video_address("1000004"))
+        lumora.enter_address(video_address("1000004"))
         self.wait_rows(lumora, expected_rows("1000004", batch=False))
         self.assertEqual(requested_paths(), [service_path("1000004")])
 

@@ -26,11 +26,6 @@ class ListDuringRunTest(GuiTestCase):
     def setUp(self):
         clear_site_log()
 
-    def enter_address(self, lumora, address):
-        lumora.click_url_box()  # a click empties UrlBox
-        lumora.type(address)
-        lumora.key("Return")
-
     def row_picture(self, lumora, row):
         """Row `row` as it is on the screen now."""
         (left, top, _, _), _ = lumora.window_rect()
@@ -46,7 +41,7 @@ class ListDuringRunTest(GuiTestCase):
     def test_a_long_run_leaves_the_list_answering_and_lists_everything_in_order(self):
         lumora = self.session()
         ids = playlist_ids(200)
-        self.enter_address(lumora, "http://%s/playlist/200" % SITE)
+        lumora.enter_address("http://%s/playlist/200" % SITE)
         wait_until(lambda: len(lumora.rows()) >= 14, timeout=RUN_WAIT_S, interval=0.1, what="a page of rows")
 
         # A click on the third row: the row is drawn selected at once, while the run goes on.

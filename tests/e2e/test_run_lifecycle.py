@@ -30,11 +30,6 @@ class RunLifecycleTest(GuiTestCase):
     def setUp(self):
         clear_site_log()
 
-    def enter_address(self, lumora, address):
-        lumora.click_url_box()  # a click empties UrlBox
-        lumora.type(address)
-        lumora.key("Return")
-
     def wait_rows(self, lumora, at_least):
         return wait_until(lambda: len(lumora.rows()) >= at_least, timeout=RUN_WAIT_S, interval=0.1,
                           what="%d rows" % at_least)
@@ -43,16 +38,16 @@ class RunLifecycleTest(GuiTestCase):
         lumora = self.session(name="lifecycle-playlist-200")
         ids = playlist_ids(200)
         self.assertEqual(len(ids), 200)
-        self.enter_address(lumora, "http://%s/playlist/200" % SITE)
+        lumora.enter_address("http://%s/playlist/200" % SITE)
         wait_until(lambda: lumora.status() == PLAYLIST_DONE, timeout=RUN_WAIT_S, interval=0.2, what="end text")
         expected = [row for video_id in ids for row in expected_rows(video_id, batch=True)]
         self.assertEqual(lumora.rows(), expected)
 
     def test_second_enter_replaces_the_run_going(self):
         lumora = self.session(name="lifecycle-second-enter")
-        self.enter_address(lumora, "http://%s/playlist/200" % SITE)
+        lumora.enter_address("http://%s/playlist/200" % SITE)
         self.wait_rows(lumora, 3)
-        self.enter_address(lumora, "http://%s/playlist/12" % SITE)
+        lumora.enter_address("http://%s/playlist/12" % SITE)
         wait_until(lambda: lumora.status() == PLAYLIST_DONE, timeout=RUN_WAIT_S, interval=0.2, what="end text")
         expected = [row for video_id in playlist_ids(12) for row in expected_rows(video_id, batch=True)]
         self.assertEqual(lumora.rows(), expected)
@@ -69,7 +64,7 @@ class RunLifecycleTest(GuiTestCase):
 
     def test_escape_cancels_and_keeps_the_rows(self):
         lumora = self.session(name="lifecycle-escape")
-        self.enter_address(lumora, "http://%s/playlist/200" % SITE)  # the focus stays in UrlBox's edit field
+        lumora.enter_address("http://%s/playlist/200" % SITE)  # the focus stays in UrlBox's edit field
         self.wait_rows(lumora, 3)
         lumora.key("Escape")
         wait_until(lambda: lumora.status() == CANCELLED, timeout=30, interval=0.1, what="cancelled text")
@@ -91,7 +86,7 @@ class RunLifecycleTest(GuiTestCase):
         # Here, where a run of 200 videos takes seconds, the run is surely still going when the keys come.
         lumora = self.session(name="lifecycle-enter-again")
         address = "http://%s/playlist/200" % SITE
-        self.enter_address(lumora, address)
+        lumora.enter_address(address)
         self.wait_rows(lumora, 3)
         lumora.key("Return")  # UrlBox unchanged
         lumora.click_url_box()
