@@ -10,6 +10,7 @@
 #include "cli/interrupt.h"
 #include "cli/list_file.h"
 #include "output/list_formats.h"
+#include "output/list_text.h"
 #include "resolve/address_kind.h"
 #include "resolve/fan_club.h"
 #include "resolve/playlist.h"
@@ -47,6 +48,9 @@ bool GatherAddresses(const CliOptions& options, std::vector<std::string>& addres
   }
   return true;
 }
+
+// The title as a reader means it, escapes decoded; the message line takes GBK.
+std::string ConsoleTitle(const std::string& gbk) { return GbkFromCodePoints(DecodedText(gbk), "?"); }
 
 // The fetcher of the run, remembering why a reply held no title so a failed video can be named with a reason.
 class ReasonRecorder : public PageFetcher {
@@ -95,7 +99,7 @@ class ConsoleReport : public VideoObserver {
     }
     if (progress_) {
       WriteMessageLine("[" + std::to_string(delivery.index) + "/" + std::to_string(delivery.count) + "] " +
-                       (delivery.rows.empty() ? delivery.videoId : delivery.rows.front().title));
+                       (delivery.rows.empty() ? delivery.videoId : ConsoleTitle(delivery.rows.front().title)));
     }
   }
 

@@ -23,7 +23,8 @@ std::string WithoutUrlField(std::string name) {
 std::string DownlistBytes(const std::vector<ListRow>& rows, const ListOptions&) {
   std::string text;
   for (const ListRow& row : rows) {
-    text += "filename=" + WithoutUrlField(SafeFileName(row.quality + "-" + row.title)) + kUrlField +
+    // The name as the other lists give it, less its ending, and with the escapes as sent.
+    text += "filename=" + WithoutUrlField(GbkFromCodePoints(RowFileStem(row, false), "_")) + kUrlField +
             SingleLineText(row.url) + "\r\n";
   }
   return text;

@@ -10,18 +10,20 @@ using Json = nlohmann::ordered_json;
 
 constexpr int kIndent = 2;
 
+std::string Decoded(const std::string& gbk) { return Utf8FromCodePoints(DecodedText(gbk)); }
+
 Json RowObject(const ListRow& row) {
   Json object;
-  object["title"] = Utf8FromGbk(row.title);
-  object["quality"] = Utf8FromGbk(row.quality);
-  object["size"] = Utf8FromGbk(row.size);
+  object["title"] = Decoded(row.title);
+  object["quality"] = Decoded(row.quality);
+  object["size"] = Decoded(row.size);
   object["bytes"] = row.bytes >= 0 ? Json(row.bytes) : Json(nullptr);
-  object["url"] = Utf8FromGbk(row.url);
-  object["videoId"] = row.videoId.empty() ? Json(nullptr) : Json(Utf8FromGbk(row.videoId));
+  object["url"] = Decoded(row.url);
+  object["videoId"] = row.videoId.empty() ? Json(nullptr) : Json(Decoded(row.videoId));
   return object;
 }
 
-// The conversion already gives UTF-8; replacing what is not keeps a stray byte from throwing here.
+// Every text is valid UTF-8 already; the handler is there so that no text can make the writer throw.
 std::string Dump(const Json& value, int indent) {
   return value.dump(indent, ' ', false, Json::error_handler_t::replace);
 }

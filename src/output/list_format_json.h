@@ -1,7 +1,8 @@
 #pragma once
 // JSON lists, UTF-8: an array of row objects, or one object per line (JSON Lines). Each object holds
 // "title", "quality", "size", "bytes", "url" and "videoId", in that order; "bytes" is a number and
-// "videoId" a string, each null when not known.
+// "videoId" a string, each null when not known. The texts are read back as the reply meant them: its own
+// escapes are decoded before the writer escapes what JSON needs.
 #include <string>
 #include <vector>
 

@@ -5,8 +5,8 @@
 std::string TsvListBytes(const std::vector<ListRow>& rows, const ListOptions&) {
   std::string text;
   for (const ListRow& row : rows) {
-    text += SingleLineText(row.title) + "\t" + SingleLineText(row.quality) + "\t" + SingleLineText(row.size) + "\t" +
-            SingleLineText(row.url) + "\n";
+    text += DecodedLineField(row.title) + "\t" + DecodedLineField(row.quality) + "\t" + DecodedLineField(row.size) +
+            "\t" + DecodedLineField(row.url) + "\n";
   }
-  return Utf8FromGbk(text);
+  return text;
 }

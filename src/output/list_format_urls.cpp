@@ -4,6 +4,6 @@
 
 std::string UrlListBytes(const std::vector<ListRow>& rows, const ListOptions&) {
   std::string text;
-  for (const ListRow& row : rows) text += SingleLineText(row.url) + "\n";
-  return Utf8FromGbk(text);
+  for (const ListRow& row : rows) text += DecodedLineField(row.url) + "\n";
+  return text;
 }

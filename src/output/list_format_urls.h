@@ -1,5 +1,5 @@
 #pragma once
-// The plain list any download manager takes when pasted: one URL per line, LF; UTF-8.
+// The plain list any download manager takes when pasted: one URL per line, LF; escapes decoded, UTF-8.
 #include <string>
 #include <vector>
 

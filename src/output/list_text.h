@@ -1,5 +1,6 @@
 #pragma once
-// Text steps shared by the list writers. Rows hold GBK; the UTF-8 lists convert at the end.
+// Text steps shared by the list writers. Rows hold GBK as the reply sent it; the lists for machines (aria2,
+// urls, tsv, json) work on its characters with the JSON escapes decoded and write UTF-8.
 #include <cstddef>
 #include <string>
 
@@ -14,3 +15,20 @@ std::string Utf8FromGbk(const std::string& text);
 // The text with every control character (CR, LF, tab and the rest below 0x20, and DEL) made a space, so a
 // field can never end its line or split its column.
 std::string SingleLineText(const std::string& text);
+
+// The characters of GBK text, as the regex sees them: a byte or pair that is no GBK character is U+FFFD (or
+// "?"), never the ASCII byte after a stray lead byte.
+std::u32string CodePointsFromGbk(const std::string& gbk);
+
+// The characters of GBK text with their JSON escapes decoded: what a machine reads.
+std::u32string DecodedText(const std::string& gbk);
+
+std::string Utf8FromCodePoints(const std::u32string& text);
+
+// The text in GBK; `missing` stands for each character GBK lacks (U+FFFD among them).
+std::string GbkFromCodePoints(const std::u32string& text, const std::string& missing);
+
+// A field of a line format: decoded, every control character (C0, DEL, C1) a space, UTF-8.
+std::string DecodedLineField(const std::string& gbk);
+
+bool IsControlChar(char32_t c);

@@ -1,12 +1,25 @@
 #pragma once
-// File names written into a list, made safe for Windows: a download manager saves under them as they stand.
+// The one naming rule of every list: a download manager saves under the name as it stands, on Windows or not.
 #include <string>
 
-// Names stay below this many characters, ending included.
-constexpr size_t kMaxFileNameChars = 199;
+#include "output/list_row.h"
 
-// `stem` followed by `ending` (".mp4", or empty), from GBK text: the characters \ / : * ? " < > | and every
-// control character become "_", a name whose part before its first dot is a Windows device (CON, PRN, AUX,
-// NUL, COM1-9, LPT1-9, any case) gets a "_" in front, the stem is cut to keep the whole under 200 characters,
-// and trailing dots and spaces are dropped. Never empty.
-std::string SafeFileName(const std::string& stem, const std::string& ending = std::string());
+// Whole names, ending included, stay within both: Windows counts UTF-16 units, Linux file systems UTF-8 bytes.
+constexpr size_t kMaxFileNameUnits = 200;
+constexpr size_t kMaxFileNameBytes = 240;
+
+// `stem` made safe to stand before `ending` (".mp4": ASCII letters and digits after the dot): the characters
+// \ / : * ? " < > | and every control character become "_"; a name whose part before its first dot is a
+// Windows device (CON, PRN, AUX, NUL, COM1-9, LPT1-9, any case) gets a "_" in front; the stem is cut at a
+// character so that stem and ending fit both limits; trailing dots and spaces are dropped (Windows drops them,
+// and the .downlist names a file by the stem alone). Never empty.
+std::u32string SafeFileStem(const std::u32string& stem, const std::string& ending);
+
+// ".flv" for "http://h/a/b.flv?x=1"; ".mp4" when the path's last part has no ending of 1 to 8 letters and digits.
+std::string UrlFileEnding(const std::string& url);
+
+// The name a row's file gets in every list: quality, "-" and title made safe, then the ending of the URL's path.
+// The .downlist shows its texts as the reply sent them and so passes `decoded` false; the ending is always read
+// from the decoded URL, so the stem is the same in every list for a row without escapes.
+std::u32string RowFileStem(const ListRow& row, bool decoded);
+std::string RowFileEnding(const ListRow& row);

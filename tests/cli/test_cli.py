@@ -3,9 +3,12 @@ build; the same bytes from lumora-cli.exe under wine64 (skipped when it or wine 
 
 Environment: LUMORA_SITE_PORT (the site's port), LUMORA_BUILD (default build/), WINEPREFIX for the Windows part.
 """
+import csv
 import json
 import math
 import os
+import re
+import shutil
 import signal
 import subprocess
 import sys
@@ -84,6 +87,11 @@ def expected_rows(video_ids, last_only):
     return rows
 
 
+def file_stem(row):
+    # The naming rule as it touches the catalogue's titles: characters Windows forbids become "_".
+    return re.sub(r'[\\/:*?"<>|]', "_", "%(quality)s-%(title)s" % row)
+
+
 def expected_bytes(fmt, rows):
     if fmt == "tsv":
         return "".join("%(title)s\t%(quality)s\t%(size)s\t%(url)s\n" % r for r in rows).encode()
@@ -92,7 +100,7 @@ def expected_bytes(fmt, rows):
     if fmt == "downlist":
         return "".join("filename=%(quality)s-%(title)s&fileurl=%(url)s\r\n" % r for r in rows).encode("gbk")
     if fmt == "aria2":
-        return "".join("%(url)s\n  out=%(quality)s-%(title)s.mp4\n" % r for r in rows).encode()
+        return "".join("%s\n  out=%s.mp4\n" % (r["url"], file_stem(r)) for r in rows).encode()
     if fmt == "ef2":
         return "".join("<\r\n%s\r\nreferer: http://%s/\r\n>\r\n" % (r["url"], SITE) for r in rows).encode("gbk")
     if fmt == "json":
@@ -225,6 +233,65 @@ class NativeCli(unittest.TestCase):
                 self.assertEqual(os.listdir(folder), [])
         finally:
             stop_site(slow)
+
+
+def reader(*command, cwd=None):
+    done = subprocess.run(list(command), capture_output=True, timeout=60, cwd=cwd)
+    return done.returncode, done.stdout.decode("utf-8", "replace") + done.stderr.decode("utf-8", "replace")
+
+
+class ListsReadByTheirReaders(unittest.TestCase):
+    """A reply that writes every "/" as "\\/" (video 1000018): the lists hold the URLs and titles it meant, and
+    the programs that read them find every row."""
+
+    ESCAPED = "/video/1000018"
+
+    @classmethod
+    def setUpClass(cls):
+        cls.rows = expected_rows(["1000018"], False)
+        cls.urls = [r["url"] for r in cls.rows]
+
+    def write(self, folder, fmt):
+        path = os.path.join(folder, "list." + fmt)
+        code, out, err = run(["-f", fmt, "-o", path, "http://%s%s" % (SITE, self.ESCAPED)])
+        self.assertEqual((code, out, err), (0, b"", ""))
+        with open(path, "rb") as f:
+            self.assertEqual(f.read(), expected_bytes(fmt, self.rows))
+        return path
+
+    @unittest.skipUnless(shutil.which("aria2c"), "aria2c missing")
+    def test_aria2c_takes_every_uri_and_name(self):
+        with tempfile.TemporaryDirectory() as folder:
+            path = self.write(folder, "aria2")
+            code, said = reader("aria2c", "--no-conf", "--dry-run=true", "--console-log-level=warn",
+                                "--summary-interval=0", "-d", folder, "-i", path)
+            self.assertEqual(code, 0, said)
+            for r in self.rows:
+                self.assertIn("%s/%s-%s.mp4" % (folder, r["quality"], r["title"].replace("/", "_")), said)
+
+    @unittest.skipUnless(shutil.which("wget"), "wget missing")
+    def test_wget_reads_every_url(self):
+        with tempfile.TemporaryDirectory() as folder:
+            path = self.write(folder, "urls")
+            code, said = reader("wget", "--no-config", "--spider", "-nv", "-i", path)
+            self.assertEqual(code, 0, said)
+            for url in self.urls:
+                self.assertIn(url, said)
+
+    @unittest.skipUnless(shutil.which("jq"), "jq missing")
+    def test_jq_reads_the_json_lists(self):
+        with tempfile.TemporaryDirectory() as folder:
+            for fmt, program in [("json", ".[] | [.url, .title] | @tsv"), ("jsonl", "[.url, .title] | @tsv")]:
+                with self.subTest(format=fmt):
+                    code, said = reader("jq", "-r", program, self.write(folder, fmt))
+                    self.assertEqual(code, 0, said)
+                    self.assertEqual(said.splitlines(), ["%s\t%s" % (r["url"], r["title"]) for r in self.rows])
+
+    def test_csv_reads_the_tsv_columns(self):
+        with tempfile.TemporaryDirectory() as folder:
+            with open(self.write(folder, "tsv"), encoding="utf-8", newline="") as f:
+                read = list(csv.reader(f, delimiter="\t", quoting=csv.QUOTE_NONE))
+        self.assertEqual(read, [[r["title"], r["quality"], r["size"], r["url"]] for r in self.rows])
 
 
 def wine_ready():

@@ -4,8 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "output/list_format_aria2.h"
+#include "output/json_escapes.h"
 #include "output/list_formats.h"
+#include "output/list_text.h"
 #include "output/safe_file_name.h"
 #include "web/charset.h"
 
@@ -47,13 +48,13 @@ TEST(ListFormats, ExactBytesOfEveryFormat) {
            "filename=高清-a__filename=b_fileurl=http___evil_x.mp4&fileurl=http://h/v.flv?x=1\r\n"
            "filename=普清-AC_DC_ _乗_ _1_ _ ____&fileurl=http://h/noext\r\n"
            "filename=HD-CON&fileurl=http://h/x.mp4\r\n"
-           "filename=HD-" + Repeat("长", 196) + "&fileurl=http://h/l.webm#t\r\n")},
+           "filename=HD-" + Repeat("长", 77) + "&fileurl=http://h/l.webm#t\r\n")},
       {"aria2",
        "http://h/media/1000001/3.mp4\n  out=超清-晴天的约定.mp4\n"
        "http://h/v.flv?x=1\n  out=高清-a__filename=b&fileurl=http___evil_x.mp4.flv\n"
-       "http://h/noext\n  out=普清-AC_DC_ _乗_ _1_ _ ____..mp4\n"
+       "http://h/noext\n  out=普清-AC_DC_ _乗_ _1_ _ ____.mp4\n"
        "http://h/x.mp4\n  out=HD-CON.mp4\n"
-       "http://h/l.webm#t\n  out=HD-" + Repeat("长", 191) + ".webm\n"},
+       "http://h/l.webm#t\n  out=HD-" + Repeat("长", 77) + ".webm\n"},
       {"ef2",
        "<\r\nhttp://h/media/1000001/3.mp4\r\nreferer: http://www.site.test/\r\n>\r\n"
        "<\r\nhttp://h/v.flv?x=1\r\nreferer: http://www.site.test/\r\n>\r\n"
@@ -84,6 +85,26 @@ TEST(ListFormats, ExactBytesOfEveryFormat) {
     ASSERT_NE(format, nullptr) << c.format;
     EXPECT_EQ(format->write(TableRows(), options), c.bytes) << c.format;
   }
+}
+
+// A reply that escapes its slashes, quotes, a tab and characters GBK lacks: the lists for machines read the
+// text as the reply meant it, the .downlist shows it as sent (a "\" there becomes "_" like any other).
+TEST(ListFormats, EscapesDecodedForMachinesAndKeptInTheDownlist) {
+  const std::vector<ListRow> rows = {{Gbk(R"(摇滚\/民谣 \"现场\"\t\u4e2d\ud83c\udfb5)"), "HD", "1MB",
+                                      R"(http:\/\/h\/media\/18\/2.flv)", "18", 1}};
+  const struct {
+    const char* format;
+    std::string bytes;
+  } cases[] = {
+      {"aria2", "http://h/media/18/2.flv\n  out=HD-摇滚_民谣 _现场__中\U0001F3B5.flv\n"},
+      {"urls", "http://h/media/18/2.flv\n"},
+      {"tsv", "摇滚/民谣 \"现场\" 中\U0001F3B5\tHD\t1MB\thttp://h/media/18/2.flv\n"},
+      {"jsonl", R"({"title":"摇滚/民谣 \"现场\"\t中)" "\U0001F3B5" R"(","quality":"HD","size":"1MB","bytes":1,)"
+                R"("url":"http://h/media/18/2.flv","videoId":"18"})" "\n"},
+      {"downlist", Gbk(R"(filename=HD-摇滚__民谣 __现场___t_u4e2d_ud83c_udfb5&fileurl=http:\/\/h\/media\/18\/2.flv)"
+                       "\r\n")},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FindListFormat(c.format)->write(rows, ListOptions()), c.bytes) << c.format;
 }
 
 TEST(ListFormats, JsonArrayIsIndentedAndEmptyListsAreEmpty) {
@@ -135,34 +156,65 @@ TEST(ListFormats, JsonRoundTrip) {
   }
 }
 
-TEST(SafeFileName, MakesWindowsNames) {
-  const std::string k5c = Gbk("乗");  // trail byte "\"
-  const std::string k7c = Gbk("晐");  // trail byte "|"
+// Stems on code points; the expected names are UTF-8 so a failure reads.
+TEST(SafeFileStem, MakesWindowsNames) {
+  const std::u32string x300(300, U'x'), long300(300, U'\u957F'), notes300(300, U'\U0001F3B5');
   const struct {
-    std::string stem, ending, name;
+    std::u32string stem;
+    std::string ending, name;
   } cases[] = {
-      {"a\\b/c:d*e?f\"g<h>i|j", "", "a_b_c_d_e_f_g_h_i_j"},
-      {"a\tb\r\nc\x7F\x01", ".mp4", "a_b__c__.mp4"},
-      {k5c + k7c, ".mp4", k5c + k7c + ".mp4"},
-      {"\xB0\r\n", "", "\xB0__"},  // a stray lead byte does not hide the line break after it
-      {"CON", "", "_CON"},
-      {"con", ".mp4", "_con.mp4"},
-      {"COM1.txt", "", "_COM1.txt"},
-      {"nul ", ".x", "_nul .x"},
-      {"Lpt9", "", "_Lpt9"},
-      {"CONSOLE", "", "CONSOLE"},
-      {"COM10", "", "COM10"},
-      {"HD-CON", ".mp4", "HD-CON.mp4"},
-      {"a. . ", "", "a"},
-      {"...", "", "_"},
-      {"", "", "_"},
-      {std::string(300, 'x'), "", std::string(199, 'x')},
-      {std::string(300, 'x'), ".mp4", std::string(195, 'x') + ".mp4"},
-      {std::string(198, 'x') + Gbk("中文"), "", std::string(198, 'x') + Gbk("中")},
-      {std::string(198, 'x') + ". y", "", std::string(198, 'x')},
-      {Repeat(Gbk("长"), 300), "", Repeat(Gbk("长"), 199)},
+      {U"a\\b/c:d*e?f\"g<h>i|j", "", "a_b_c_d_e_f_g_h_i_j"},
+      {U"a\tb\r\nc\x7F\x01\u0085" + std::u32string(1, U'\0'), ".mp4", "a_b__c____.mp4"},
+      {CodePointsFromGbk(Gbk("乗晐")), ".mp4", "乗晐.mp4"},  // trail bytes "\" and "|" of real characters
+      // Lead bytes that make no character with the "\" or "|" after them, and one before a line break.
+      {CodePointsFromGbk("a\xA1\x5C" "b\xFE\x7C" "c\xB0\r\n"), "", "a\uFFFDb\uFFFDc\uFFFD__"},
+      {U"CON", "", "_CON"},
+      {U"con", ".mp4", "_con.mp4"},
+      {U"COM1.txt", "", "_COM1.txt"},
+      {U"nul ", ".x", "_nul.x"},
+      {U"Lpt9", "", "_Lpt9"},
+      {U"com\u00B2", ".mp4", "_com\u00B2.mp4"},
+      {U"CONSOLE", "", "CONSOLE"},
+      {U"COM10", "", "COM10"},
+      {U"HD-CON", ".mp4", "HD-CON.mp4"},
+      {U"a. . ", "", "a"},
+      {U"...", ".mp4", "_.mp4"},
+      {U"", "", "_"},
+      // Windows counts UTF-16 units (200), Linux UTF-8 bytes (240); whichever binds first, ending included.
+      {x300, "", std::string(200, 'x')},
+      {x300, ".mp4", std::string(196, 'x') + ".mp4"},
+      {long300, "", Repeat("长", 80)},
+      {long300, ".webm", Repeat("长", 78) + ".webm"},
+      {notes300, ".mp4", Repeat("\U0001F3B5", 59) + ".mp4"},
+      {std::u32string(198, U'x') + U". y", "", std::string(198, 'x')},
   };
-  for (const auto& c : cases) EXPECT_EQ(SafeFileName(c.stem, c.ending), c.name) << c.stem << "|" << c.ending;
+  for (const auto& c : cases) {
+    const std::string name = Utf8FromCodePoints(SafeFileStem(c.stem, c.ending)) + c.ending;
+    EXPECT_EQ(name, c.name) << Utf8FromCodePoints(c.stem) << "|" << c.ending;
+  }
+}
+
+TEST(DecodeJsonEscapes, DecodesStringEscapesAndKeepsTheRest) {
+  const struct {
+    std::u32string text, decoded;
+  } cases[] = {
+      {U"http:\\/\\/h\\/media\\/a.mp4", U"http://h/media/a.mp4"},
+      {U"\\\"q\\\" \\\\ \\b\\f\\n\\r\\t", U"\"q\" \\ \b\f\n\r\t"},
+      {U"\\u4e2d\\u6587 \\u00E9", U"\u4E2D\u6587 \u00E9"},
+      {U"\\ud83c\\udfb5!", U"\U0001F3B5!"},
+      {U"\\ud83c", U"\uFFFD"},
+      {U"\\ud83cx", U"\uFFFDx"},
+      {U"\\udfb5\\ud83c", U"\uFFFD\uFFFD"},
+      {U"\\ud83c\\u0041", U"\uFFFDA"},
+      {U"\\ud83c\\ud83c\\udfb5", U"\uFFFD\U0001F3B5"},
+      {U"\\u0000", std::u32string(1, U'\0')},
+      {U"\\\\u4e2d", U"\\u4e2d"},  // an escaped backslash starts no escape
+      {U"\\x \\u12 \\u12G4 \\U4E2D \\", U"\\x \\u12 \\u12G4 \\U4E2D \\"},
+      {U"", U""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Utf8FromCodePoints(DecodeJsonEscapes(c.text)), Utf8FromCodePoints(c.decoded)) << Utf8FromCodePoints(c.text);
+  }
 }
 
 TEST(UrlFileEnding, TakesTheEndingOfThePath) {
