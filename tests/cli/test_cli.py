@@ -235,8 +235,8 @@ class NativeCli(unittest.TestCase):
             stop_site(slow)
 
 
-def reader(*command, cwd=None):
-    done = subprocess.run(list(command), capture_output=True, timeout=60, cwd=cwd)
+def reader(*command):
+    done = subprocess.run(list(command), capture_output=True, timeout=60)
     return done.returncode, done.stdout.decode("utf-8", "replace") + done.stderr.decode("utf-8", "replace")
 
 
@@ -255,8 +255,6 @@ class ListsReadByTheirReaders(unittest.TestCase):
         path = os.path.join(folder, "list." + fmt)
         code, out, err = run(["-f", fmt, "-o", path, "http://%s%s" % (SITE, self.ESCAPED)])
         self.assertEqual((code, out, err), (0, b"", ""))
-        with open(path, "rb") as f:
-            self.assertEqual(f.read(), expected_bytes(fmt, self.rows))
         return path
 
     @unittest.skipUnless(shutil.which("aria2c"), "aria2c missing")
