@@ -49,10 +49,17 @@ def clear_url_cache():
                       ignore_errors=True)
 
 
-def memory():
+def memory(pid):
+    """The program's memory as Windows counts it (wine64 8.0 gives no private bytes: 0), with the process's
+    anonymous resident memory from /proc standing in for them."""
     peak, working, private = (int(v) for v in probe_ok("memory").split())
+    anonymous = 0
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("RssAnon:"):
+                anonymous = int(line.split()[1]) * 1024
     return {"peak_ws_mb": round(peak / 2**20, 1), "ws_mb": round(working / 2**20, 1),
-            "private_mb": round(private / 2**20, 1)}
+            "private_mb": round(private / 2**20, 1), "anon_mb": round(anonymous / 2**20, 1)}
 
 
 @unittest.skipUnless(os.environ.get("LUMORA_BENCH") == "1", "benchmark: set LUMORA_BENCH=1")
@@ -70,7 +77,7 @@ class ListBenchmark(GuiTestCase):
         try:
             lumora = self.start(build, "list-benchmark-%s-%s" % (label, playlist))
             time.sleep(2)  # the window settles: its start-up is not the run's
-            idle = memory()
+            idle = memory(lumora.process.pid)
             watcher = subprocess.Popen([WINE, os.path.join(BUILD, "run_responsiveness.exe"), PLAYLIST_DONE, "900000",
                                         INTERVAL_MS], stdout=subprocess.PIPE, env=wine_env())
             time.sleep(3)  # the watcher finds the window and starts sampling
@@ -99,7 +106,7 @@ class ListBenchmark(GuiTestCase):
                 "ui_max_ms": figures["max_ms"],
                 "ui_over_100ms": figures["over_100ms"],
                 "idle": idle,
-                "after": memory(),
+                "after": memory(lumora.process.pid),
             }
             print("\n" + json.dumps(result, ensure_ascii=False), flush=True)
             with open(os.path.join(OUTPUT, "list-benchmark.jsonl"), "a", encoding="utf-8") as f:
