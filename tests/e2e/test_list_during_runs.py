@@ -26,14 +26,19 @@ class ListDuringRunTest(GuiTestCase):
     def setUp(self):
         clear_site_log()
 
-    def row_picture(self, lumora, row):
-        """Row `row` as it is on the screen now."""
+    def row_place(self, lumora, row):
+        """Where row `row` is: the window's origin on the screen and the row's rectangle in the window. Read once,
+        so that looking at the row again takes only a screen grab."""
         (left, top, _, _), _ = lumora.window_rect()
-        row_left, row_top, row_right, row_bottom = lumora.row_rect(row)
-        return Region((left, top), row_left, row_top, min(row_right, 600) - row_left, row_bottom - row_top)
+        return (left, top), lumora.row_rect(row)
 
-    def drawn_selected(self, lumora, row, plain):
-        return self.row_picture(lumora, row).differing(plain) >= CHANGED_BY_SELECTION
+    def row_picture(self, place):
+        """The row at `place` as it is on the screen now."""
+        origin, (left, top, right, bottom) = place
+        return Region(origin, left, top, min(right, 600) - left, bottom - top)
+
+    def drawn_selected(self, place, plain):
+        return self.row_picture(place).differing(plain) >= CHANGED_BY_SELECTION
 
     def assert_run_going(self, lumora):
         self.assertNotEqual(lumora.status(), PLAYLIST_DONE, "the run ended before the scenario was done")
@@ -44,23 +49,25 @@ class ListDuringRunTest(GuiTestCase):
         lumora.enter_address("http://%s/playlist/200" % SITE)
         wait_until(lambda: len(lumora.rows()) >= 14, timeout=RUN_WAIT_S, interval=0.1, what="a page of rows")
 
-        # A click on the third row: the row is drawn selected at once, while the run goes on.
-        third, fourth = self.row_picture(lumora, 2), self.row_picture(lumora, 3)
-        left, top, _, bottom = lumora.row_rect(2)
+        # A click on the third row: the row is drawn selected at once, while the run goes on. The rows stay where
+        # they are: new ones go below them and the view does not move.
+        at_third, at_fourth = self.row_place(lumora, 2), self.row_place(lumora, 3)
+        third, fourth = self.row_picture(at_third), self.row_picture(at_fourth)
+        _, (left, top, _, bottom) = at_third
         lumora.click(left + 40, (top + bottom) // 2)
         clicked = time.monotonic()
-        shown = wait_until(lambda: self.drawn_selected(lumora, 2, third) and time.monotonic(), interval=0.005,
+        shown = wait_until(lambda: self.drawn_selected(at_third, third) and time.monotonic(), interval=0.005,
                            what="the clicked row drawn selected")
         lumora.screenshot("selected")
         self.assertLessEqual(shown - clicked, SELECTION_SHOWN_S)
         self.assertEqual(lumora.list_state()[0], 2)
-        self.assertFalse(self.drawn_selected(lumora, 3, fourth), "only the clicked row looks selected")
+        self.assertFalse(self.drawn_selected(at_fourth, fourth), "only the clicked row looks selected")
         self.assert_run_going(lumora)
 
         # Down moves the selection, on the screen too.
         lumora.key("Down")
         wait_until(lambda: lumora.list_state()[0] == 3, what="the next row selected")
-        wait_until(lambda: self.drawn_selected(lumora, 3, fourth) and not self.drawn_selected(lumora, 2, third),
+        wait_until(lambda: self.drawn_selected(at_fourth, fourth) and not self.drawn_selected(at_third, third),
                    what="the selection drawn on the next row")
 
         # A right click opens the list menu; Esc closes it.
