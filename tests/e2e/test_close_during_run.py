@@ -6,7 +6,7 @@ import time
 import urllib.request
 
 from lumora_gui import GuiTestCase, module_site, wait_until
-from test_runs import SITE, clear_site_log
+from test_runs import RUN_WAIT_S, SITE, clear_site_log, requested_paths
 
 # The eight videos of this playlist are asked about at once, and none of them is ever answered.
 SILENT_PLAYLIST = "/playlist/8"
@@ -29,7 +29,12 @@ class CloseDuringRunTest(GuiTestCase):
     def test_closing_with_every_request_unanswered_ends_the_process_at_once(self):
         lumora = self.session()
         lumora.enter_address("http://%s%s" % (SITE, SILENT_PLAYLIST))
-        wait_until(lambda: connections_held() == VIDEOS_AT_ONCE, what="eight requests waiting on the site")
+        try:
+            wait_until(lambda: connections_held() == VIDEOS_AT_ONCE, timeout=RUN_WAIT_S, interval=0.1,
+                       what="eight requests waiting on the site")
+        except AssertionError:
+            self.fail("%d connections held; the site was asked for %s; status %r" %
+                      (connections_held(), requested_paths(), lumora.status()))
 
         lumora.key("alt+F4")
         closed = time.monotonic()
