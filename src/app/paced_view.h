@@ -1,13 +1,13 @@
 #pragma once
 // What StatusLine and ResultList show of the run's latest state. A run sets the status text twice and adds rows
-// once for every video, far more often than anyone can read, and under Wine drawing the translucent status line,
-// or letting the list take a new item count (it recomputes its scroll bars and the system draws them, under the
-// skin's), costs more than the video's own work. So a change is taken at once and shown with a later showing, by
-// a timer: the status text and rows that land in view at most every kIntervalMs; rows that land below the rows
-// in view, which change nothing on the screen but the scroll bar's thumb, at most every kOutOfViewIntervalMs.
-// The first change after a quiet spell and the first rows of an empty list show at once. Nothing is held:
-// whatever the list invalidates itself (a click, a key, a scroll) it draws at once, as any list view does.
-// Every member is called on the window's thread.
+// once for every video, far more often than anyone can read, and every showing costs drawing: the translucent
+// status line is drawn over the skin, and a list given a new item count (LVM_SETITEMCOUNT) sets its scroll range
+// again, which has the system draw its scroll bars (SetScrollInfo with redraw), under the skin's. So a change is
+// taken at once and shown with a later showing, by a timer: the status text and rows that land in view at most
+// every kIntervalMs; rows that land below the rows in view, which change nothing on the screen but the scroll
+// bar's thumb, at most every kOutOfViewIntervalMs. The first change after a quiet spell and the first rows of an
+// empty list show at once. Nothing is held: whatever the list invalidates itself (a click, a key, a scroll) it
+// draws at once, as any list view does. Every member is called on the window's thread.
 #include <windows.h>
 
 #include <cstddef>
