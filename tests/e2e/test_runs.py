@@ -224,7 +224,10 @@ class SingleVideoTest(RunsTestCase):
 class PlaylistTest(RunsTestCase):
 
     def test_twelve_videos_with_auto_export(self):
-        lumora = self.session(config=AUTO_EXPORT_ON)
+        # One video after the other: each progress text stands while its video is asked about. With several
+        # at once, a video's progress and done texts are set in one step of the window, and a progress text
+        # lives only while its rows go in, too briefly to be seen from outside.
+        lumora = self.session(config=AUTO_EXPORT_ON + "threads=1\r\n")
         ids = CATALOGUE["playlists"]["12"]["videos"]
         watch = lumora.start_status_watch(EXPORT_DONE, timeout_ms=int(RUN_WAIT_S * 1000))
         before = datetime.datetime.now()
