@@ -90,7 +90,7 @@ RECT ClientRectOf(HWND child, HWND main) {
 
 bool SendWaiting(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result = nullptr) {
   DWORD_PTR answer = 0;
-  const bool done = SendMessageTimeoutW(window, message, wParam, lParam, SMTO_ABORTIFHUNG, kTimeoutMs, &answer) != 0;
+  const bool done = SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL, kTimeoutMs, &answer) != 0;
   if (result) *result = static_cast<LRESULT>(answer);
   return done;
 }
