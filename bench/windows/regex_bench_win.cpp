@@ -124,14 +124,14 @@ Reading RunVbscript(const char* pattern, const std::string& subject) {
   PutBool(re.get(), L"IgnoreCase", true);
   PutBool(re.get(), L"Multiline", true);
   PutBool(re.get(), L"Global", true);
-  const std::wstring widePattern = WideFromGbk(pattern);
+  const std::wstring widePattern = WideFromText(pattern);
   VARIANT p;
   p.vt = VT_BSTR;
   p.bstrVal = SysAllocStringLen(widePattern.data(), static_cast<UINT>(widePattern.size()));
   Invoke(re.get(), IdOf(re.get(), L"Pattern"), DISPATCH_PROPERTYPUT, &p, 1, nullptr);
   SysFreeString(p.bstrVal);
 
-  const std::wstring wideSubject = WideFromGbk(subject);
+  const std::wstring wideSubject = WideFromText(subject);
   VARIANT s;
   s.vt = VT_BSTR;
   s.bstrVal = SysAllocStringLen(wideSubject.data(), static_cast<UINT>(wideSubject.size()));
@@ -174,7 +174,7 @@ Reading RunVbscript(const char* pattern, const std::string& subject) {
       Variant text;
       Invoke(groups.get(), subItemId, DISPATCH_PROPERTYGET | DISPATCH_METHOD, &gi, 1, text.get());
       if ((*text).vt == VT_BSTR && (*text).bstrVal) {
-        r.Add(GbkFromWide((*text).bstrVal, SysStringLen((*text).bstrVal)));
+        r.Add(TextFromWide((*text).bstrVal, SysStringLen((*text).bstrVal)));
       } else {
         r.Add(std::string());
       }

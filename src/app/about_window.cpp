@@ -33,7 +33,7 @@ namespace {
 
 void CreateTextBox(HWND window) {
   HWND box = CreateWindowExW(
-      WS_EX_CLIENTEDGE, L"Edit", WideFromGbk(kAboutText).c_str(),
+      WS_EX_CLIENTEDGE, L"Edit", WideFromText(kAboutText).c_str(),
       WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_LEFT | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN, kTextBoxPlace.left,
       kTextBoxPlace.top, kTextBoxPlace.width, kTextBoxPlace.height, window,
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(kAboutTextBoxId)), GetModuleHandleW(nullptr), nullptr);

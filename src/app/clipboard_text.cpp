@@ -35,7 +35,7 @@ std::string ClipboardFormatText(UINT format) {
   std::string text;
   if (format == CF_UNICODETEXT) {
     const wchar_t* wide = static_cast<const wchar_t*>(data);
-    text = GbkFromWide(wide, wcsnlen(wide, size / sizeof(wchar_t)));
+    text = TextFromWide(wide, wcsnlen(wide, size / sizeof(wchar_t)));
   } else {
     const char* bytes = static_cast<const char*>(data);
     text.assign(bytes, strnlen(bytes, size));
@@ -66,9 +66,11 @@ std::string ReadClipboardText(HWND owner) {
   return text;
 }
 
-bool WriteClipboardText(HWND owner, const std::string& gbk) {
+bool WriteClipboardText(HWND owner, const std::string& text) {
   if (!OpenClipboardFor(owner)) return false;
-  const std::wstring wide = WideFromGbk(gbk);
+  const std::wstring wide = WideFromText(text);
+  // CF_TEXT readers take GBK only: the four-byte characters get the system's best fit there.
+  const std::string gbk = GbkBestFitFromWide(wide);
   // Each step only when the one before succeeded; the clipboard is closed on every path.
   const bool written = EmptyClipboard() &&
                        PutOnClipboard(CF_UNICODETEXT, wide.c_str(), (wide.size() + 1) * sizeof(wchar_t)) &&

@@ -1,6 +1,7 @@
 #pragma once
-// Clipboard text in the program's GBK. Written as both CF_UNICODETEXT and CF_TEXT (code page 936 bytes), so
-// programs of any system code page read it right; read as CF_UNICODETEXT first.
+// Clipboard text in the program's text. Written as both CF_UNICODETEXT (every character) and CF_TEXT (code page
+// 936 bytes, the best fit for characters GBK lacks), so programs of any system code page read it right; read as
+// CF_UNICODETEXT first.
 #include <windows.h>
 
 #include <string>
@@ -14,4 +15,4 @@ constexpr DWORD kClipboardRetryMs = 20;
 std::string ReadClipboardText(HWND owner);
 // Replaces the clipboard's content, with `owner` (the program's main window) as the clipboard's owner, which
 // EmptyClipboard needs for SetClipboardData to succeed; false when any step fails.
-bool WriteClipboardText(HWND owner, const std::string& gbk);
+bool WriteClipboardText(HWND owner, const std::string& text);

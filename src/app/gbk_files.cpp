@@ -39,7 +39,7 @@ bool WriteAll(HANDLE file, const std::string& bytes) {
 }  // namespace
 
 NewFileResult WriteNewFile(const std::string& path, const std::string& bytes) {
-  return WriteNewFile(WideFromGbk(path), bytes);
+  return WriteNewFile(WideFromText(path), bytes);
 }
 
 NewFileResult WriteNewFile(const std::wstring& name, const std::string& bytes) {
@@ -60,7 +60,7 @@ NewFileResult WriteNewFile(const std::wstring& name, const std::string& bytes) {
 
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
   bytes.clear();
-  FileHandle file(CreateFileW(WideFromGbk(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+  FileHandle file(CreateFileW(WideFromText(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.valid()) return false;
   char buffer[65536];
@@ -73,10 +73,10 @@ bool ReadWholeFile(const std::string& path, std::string& bytes) {
 }
 
 bool FileExists(const std::string& path) {
-  return GetFileAttributesW(WideFromGbk(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+  return GetFileAttributesW(WideFromText(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-void DeleteFileAt(const std::string& path) { DeleteFileW(WideFromGbk(path).c_str()); }
+void DeleteFileAt(const std::string& path) { DeleteFileW(WideFromText(path).c_str()); }
 
 std::string ProgramDirectory() {
   std::vector<wchar_t> name(MAX_PATH);
@@ -86,7 +86,7 @@ std::string ProgramDirectory() {
     if (length < name.size()) {
       std::wstring path(name.data(), length);
       const size_t slash = path.find_last_of(L"\\/");
-      return GbkFromWide(slash == std::wstring::npos ? std::wstring() : path.substr(0, slash));
+      return TextFromWide(slash == std::wstring::npos ? std::wstring() : path.substr(0, slash));
     }
     name.resize(name.size() * 2);
   }

@@ -15,7 +15,7 @@ const std::wstring kNoText;
 
 ListCellTexts::RowTexts ListCellTexts::Widen(int row) const {
   RowTexts texts;
-  for (int column = 0; column < kVideoColumnCount; ++column) texts[column] = WideFromGbk(rows_.Cell(row, column));
+  for (int column = 0; column < kVideoColumnCount; ++column) texts[column] = WideFromText(rows_.Cell(row, column));
   return texts;
 }
 

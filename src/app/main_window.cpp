@@ -50,7 +50,7 @@ bool MainWindow::Create(HINSTANCE instance, int showCommand) {
   const DWORD style = WS_POPUP | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
   const int left = (GetSystemMetrics(SM_CXSCREEN) - kWidth) / 2;
   const int top = (GetSystemMetrics(SM_CYSCREEN) - kHeight) / 2;
-  if (!CreateWindowExW(0, kMainWindowClass, WideFromGbk(kProgramTitle).c_str(), style, left, top, kWidth, kHeight,
+  if (!CreateWindowExW(0, kMainWindowClass, WideFromText(kProgramTitle).c_str(), style, left, top, kWidth, kHeight,
                        nullptr, nullptr, instance, this)) {
     return false;
   }

@@ -38,7 +38,7 @@ constexpr Column kResultColumns[kVideoColumnCount] = {
 
 HWND CreateChild(HWND parent, DWORD exStyle, const wchar_t* className, const std::string& text, DWORD style,
                  const Place& place, int id) {
-  return CreateWindowExW(exStyle, className, WideFromGbk(text).c_str(), WS_CHILD | WS_VISIBLE | style, place.left,
+  return CreateWindowExW(exStyle, className, WideFromText(text).c_str(), WS_CHILD | WS_VISIBLE | style, place.left,
                          place.top, place.width, place.height, parent,
                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
 }
@@ -57,7 +57,7 @@ HWND CreateUrlBox(HWND parent) {
   UseDefaultGuiFont(box);
   SendMessageW(box, CB_LIMITTEXT, 0, 0);
   // The creation text does not reach the edit field of every combo-box implementation.
-  SetWindowTextW(box, WideFromGbk(kUrlBoxInitialText).c_str());
+  SetWindowTextW(box, WideFromText(kUrlBoxInitialText).c_str());
   // The closed box's height follows its field height; implementations differ in how the value they are
   // given maps to the field, so correct by what the box then measures.
   LRESULT fieldHeight = SendMessageW(box, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
@@ -81,7 +81,7 @@ HWND CreateResultList(HWND parent) {
   const DWORD extended = LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP | LVS_EX_INFOTIP;
   SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, extended, extended);
   for (int i = 0; i < kVideoColumnCount; ++i) {
-    std::wstring header = WideFromGbk(kResultColumns[i].header);
+    std::wstring header = WideFromText(kResultColumns[i].header);
     LVCOLUMNW column = {};
     column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
     column.fmt = LVCFMT_LEFT;

@@ -14,7 +14,7 @@
 namespace {
 
 void SetWindowTextGbk(HWND window, const std::string& text) {
-  const std::wstring wide = WideFromGbk(text);
+  const std::wstring wide = WideFromText(text);
   SendMessageW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
 }
 
@@ -28,9 +28,9 @@ void MainWindowResults::Attach(HWND window, const MainWindowControls& controls, 
   menus_ = menus;
 }
 
-void MainWindowResults::ShowStatus(const std::string& text) { view_.ShowStatus(WideFromGbk(text)); }
+void MainWindowResults::ShowStatus(const std::string& text) { view_.ShowStatus(WideFromText(text)); }
 
-std::string MainWindowResults::UrlBoxText() { return GbkFromWide(WindowText(urlBox_)); }
+std::string MainWindowResults::UrlBoxText() { return TextFromWide(WindowText(urlBox_)); }
 
 void MainWindowResults::SetUrlBoxText(const std::string& text) { SetWindowTextGbk(urlBox_, text); }
 
@@ -45,11 +45,11 @@ std::string MainWindowResults::UrlBoxItem(int index) {
   std::vector<wchar_t> text(static_cast<size_t>(length) + 1);
   const LRESULT copied =
       SendMessageW(urlBox_, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
-  return copied > 0 ? GbkFromWide(text.data(), static_cast<size_t>(copied)) : std::string();
+  return copied > 0 ? TextFromWide(text.data(), static_cast<size_t>(copied)) : std::string();
 }
 
 void MainWindowResults::AddUrlBoxItem(const std::string& text) {
-  const std::wstring wide = WideFromGbk(text);
+  const std::wstring wide = WideFromText(text);
   SendMessageW(urlBox_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide.c_str()));
 }
 
@@ -136,7 +136,7 @@ ResultWindow::LocalTime MainWindowResults::Now() {
 
 void MainWindowResults::ShowInfoBox(const std::string& text, const std::string& title) {
   view_.ShowNow();
-  MessageBoxW(nullptr, WideFromGbk(text).c_str(), WideFromGbk(title).c_str(), MB_OK | MB_ICONINFORMATION);
+  MessageBoxW(nullptr, WideFromText(text).c_str(), WideFromText(title).c_str(), MB_OK | MB_ICONINFORMATION);
 }
 
 void MainWindowResults::EndProgram() { TerminateProcess(GetCurrentProcess(), 0); }

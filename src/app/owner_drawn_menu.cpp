@@ -52,7 +52,7 @@ HMENU CreateOwnerDrawnMenu() { return CreatePopupMenu(); }
 
 void AppendOwnerDrawnItem(HMENU menu, int id, const std::string& text) {
   MenuItemData* data = new MenuItemData;
-  data->text = WideFromGbk(text);
+  data->text = WideFromText(text);
   if (!AppendMenuW(menu, MF_OWNERDRAW, static_cast<UINT_PTR>(id), reinterpret_cast<LPCWSTR>(data))) delete data;
 }
 

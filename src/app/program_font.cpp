@@ -10,7 +10,7 @@ HFONT CreateProgramFont(int pixelHeight, int weight) {
   font.lfHeight = -pixelHeight;  // negative: the character height, not the cell height
   font.lfWeight = weight;
   font.lfCharSet = GB2312_CHARSET;
-  const std::wstring face = WideFromGbk(kStatusFontName);
+  const std::wstring face = WideFromText(kStatusFontName);
   face.copy(font.lfFaceName, LF_FACESIZE - 1);
   return CreateFontIndirectW(&font);
 }

@@ -35,7 +35,7 @@ constexpr size_t kPathBufferLength = 32768;
 std::wstring FilterText() {
   std::wstring filter;
   for (const SaveType& type : kSaveTypes) {
-    filter += WideFromGbk(type.description) + L'\0' + WideFromGbk(type.pattern) + L'\0';
+    filter += WideFromText(type.description) + L'\0' + WideFromText(type.pattern) + L'\0';
   }
   return filter + L'\0';
 }
@@ -82,10 +82,10 @@ void SaveListAs(HWND owner, ResultWindow& window) {
   if (window.RowCount() < 1) return;
   std::vector<wchar_t> path(kPathBufferLength, L'\0');
   // The export's name without its ending: the dialog adds the ending of the type the user picks.
-  const std::wstring defaultName = WideFromGbk(DateTimeText(window.Now()));
+  const std::wstring defaultName = WideFromText(DateTimeText(window.Now()));
   defaultName.copy(path.data(), path.size() - 1);
   const std::wstring filter = FilterText();
-  const std::wstring directory = WideFromGbk(window.RunDirectory());
+  const std::wstring directory = WideFromText(window.RunDirectory());
 
   OPENFILENAMEW dialog = {};
   dialog.lStructSize = sizeof dialog;

@@ -30,14 +30,14 @@ const std::string& ConfigPath() { return ConfigPathValue(); }
 std::string ReadSetting(const char* key, const char* defaultValue) {
   std::vector<wchar_t> value(kLongestValue + 1);
   const DWORD length =
-      GetPrivateProfileStringW(kSection, WideFromGbk(key).c_str(), WideFromGbk(defaultValue).c_str(), value.data(),
-                               static_cast<DWORD>(value.size()), WideFromGbk(ConfigPath()).c_str());
-  return GbkFromWide(value.data(), length);
+      GetPrivateProfileStringW(kSection, WideFromText(key).c_str(), WideFromText(defaultValue).c_str(), value.data(),
+                               static_cast<DWORD>(value.size()), WideFromText(ConfigPath()).c_str());
+  return TextFromWide(value.data(), length);
 }
 
 void WriteSetting(const char* key, const std::string& value) {
-  WritePrivateProfileStringW(kSection, WideFromGbk(key).c_str(), WideFromGbk(value).c_str(),
-                             WideFromGbk(ConfigPath()).c_str());
+  WritePrivateProfileStringW(kSection, WideFromText(key).c_str(), WideFromText(value).c_str(),
+                             WideFromText(ConfigPath()).c_str());
 }
 
 int ReadSavedThemeColour() {

@@ -18,6 +18,7 @@
 #include "resolve/video_info.h"
 #include "resolve/video_observer.h"
 #include "web/charset.h"
+#include "web/gb18030.h"
 #include "web/gbk_text.h"
 
 namespace {
@@ -49,8 +50,8 @@ bool GatherAddresses(const CliOptions& options, std::vector<std::string>& addres
   return true;
 }
 
-// The title as a reader means it, escapes decoded; the message line takes GBK.
-std::string ConsoleTitle(const std::string& gbk) { return GbkFromCodePoints(DecodedText(gbk), "?"); }
+// The title as a reader means it, escapes decoded, in the program's text the message line takes.
+std::string ConsoleTitle(const std::string& text) { return Gb18030FromCodePoints(DecodedText(text)); }
 
 // The fetcher of the run, remembering why a reply held no title so a failed video can be named with a reason.
 class ReasonRecorder : public PageFetcher {

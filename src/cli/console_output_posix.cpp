@@ -6,6 +6,6 @@
 
 bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
 
-void WriteMessageLine(const std::string& gbkText) { WriteAll(STDERR_FILENO, Utf8FromGbk(gbkText) + "\n"); }
+void WriteMessageLine(const std::string& gbkText) { WriteAll(STDERR_FILENO, Utf8FromText(gbkText) + "\n"); }
 
 bool WriteStandardOutput(const std::string& bytes) { return WriteAll(STDOUT_FILENO, bytes); }

@@ -28,7 +28,7 @@ bool StandardErrorIsTerminal() { return IsConsole(GetStdHandle(STD_ERROR_HANDLE)
 
 void WriteMessageLine(const std::string& gbkText) {
   const HANDLE handle = GetStdHandle(STD_ERROR_HANDLE);
-  const std::wstring wide = WideFromGbk(gbkText) + L"\r\n";
+  const std::wstring wide = WideFromText(gbkText) + L"\r\n";
   if (IsConsole(handle)) {
     DWORD written = 0;
     WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);

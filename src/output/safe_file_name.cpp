@@ -1,6 +1,7 @@
 #include "output/safe_file_name.h"
 
 #include "output/list_text.h"
+#include "web/gb18030.h"
 
 namespace {
 
@@ -99,6 +100,6 @@ std::string RowFileEnding(const ListRow& row) { return UrlFileEnding(Utf8FromCod
 std::u32string RowFileStem(const ListRow& row, bool decoded) {
   // Decoded apart: a backslash at the end of the quality must not escape the "-".
   const std::u32string stem = decoded ? DecodedText(row.quality) + U"-" + DecodedText(row.title)
-                                      : CodePointsFromGbk(row.quality + "-" + row.title);
+                                      : CodePointsFromGb18030(row.quality + "-" + row.title);
   return SafeFileStem(stem, RowFileEnding(row));
 }

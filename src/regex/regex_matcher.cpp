@@ -6,7 +6,7 @@
 #include <new>
 
 #include "regex/code_point_regex.h"
-#include "regex/gbk_code_points.h"
+#include "regex/text_code_points.h"
 #include "regex/scratch_block.h"
 #include "web/charset.h"
 #include "web/gbk_text.h"
@@ -58,9 +58,9 @@ bool RegexMatcher::Match(const std::string& pattern, const std::string& subject,
     state_ = state;  // pattern and subject are kept whatever becomes of the matching
     // Offsets are ints in the interface; a longer subject is one the engine gives up on.
     if (subject.size() > static_cast<size_t>(INT_MAX)) return false;
-    const CodePointRegex engine(GbkCodePoints(state->pattern).str(), !caseSensitive);
+    const CodePointRegex engine(TextCodePoints(state->pattern).str(), !caseSensitive);
     if (!engine.Valid()) return false;
-    const GbkCodePoints text(state->subject(), state->subjectSize);
+    const TextCodePoints text(state->subject(), state->subjectSize);
     ScratchVector<int32_t> spans;
     if (engine.FindAll(text.begin(), text.end(), multiline, global, spans) != CodePointRegex::Outcome::kDone) {
       return false;

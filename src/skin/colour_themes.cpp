@@ -69,14 +69,14 @@ void DrawTextOnWindow(HWND window, const std::string& text, int x, int y, std::o
   LOGFONTW logfont = {};
   logfont.lfHeight = height.value_or(28);
   logfont.lfCharSet = GB2312_CHARSET;
-  const std::wstring face = WideFromGbk(fontName.value_or(kDefaultFontName));
+  const std::wstring face = WideFromText(fontName.value_or(kDefaultFontName));
   wcsncpy(logfont.lfFaceName, face.c_str(), LF_FACESIZE - 1);
   ScopedGdiObject<HFONT> font(CreateFontIndirectW(&logfont));
   {
     ScopedSelectObject selected(dc.Get(), font.Get());
     const int oldMode = SetBkMode(dc.Get(), TRANSPARENT);
     const COLORREF oldColour = SetTextColor(dc.Get(), colour.value_or(RGB(255, 0, 0)));
-    const std::wstring wide = WideFromGbk(text);
+    const std::wstring wide = WideFromText(text);
     TextOutW(dc.Get(), x, y, wide.c_str(), static_cast<int>(wide.size()));
     SetTextColor(dc.Get(), oldColour);
     SetBkMode(dc.Get(), oldMode);

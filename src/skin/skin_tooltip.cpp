@@ -33,7 +33,7 @@ bool SkinTooltip::AddTool(const RECT* rect, const std::string& text, UINT_PTR id
   } else {
     GetClientRect(owner_, &info.rect);
   }
-  std::wstring wide = WideFromGbk(text);
+  std::wstring wide = WideFromText(text);
   info.lpszText = const_cast<wchar_t*>(wide.c_str());
   return SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info)) != 0;
 }
@@ -48,7 +48,7 @@ void SkinTooltip::SetToolRect(UINT_PTR id, const RECT& rect) {
 void SkinTooltip::SetToolText(UINT_PTR id, const std::string& text) {
   if (tooltip_ == nullptr) return;
   TTTOOLINFOW info = ToolInfo(id);
-  std::wstring wide = WideFromGbk(text);
+  std::wstring wide = WideFromText(text);
   info.lpszText = const_cast<wchar_t*>(wide.c_str());
   SendMessageW(tooltip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&info));
 }
@@ -70,7 +70,7 @@ std::string SkinTooltip::ToolText(UINT_PTR id) const {
   TTTOOLINFOW info = ToolInfo(id);
   info.lpszText = buffer;
   SendMessageW(tooltip_, TTM_GETTEXTW, sizeof buffer / sizeof buffer[0], reinterpret_cast<LPARAM>(&info));
-  return GbkFromWide(buffer);
+  return TextFromWide(buffer);
 }
 
 void SkinTooltip::Destroy() {

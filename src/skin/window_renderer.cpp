@@ -44,7 +44,7 @@ void DrawTitleText(gdip::Graphics& g, const SkinWindowRecord& record, const Titl
                    const std::wstring& text) {
   gdip::Font font;
   gdip::StringFormat format;
-  if (!font.CreateFromName(WideFromGbk(record.titleFontName), static_cast<float>(record.titleFontSize),
+  if (!font.CreateFromName(WideFromText(record.titleFontName), static_cast<float>(record.titleFontSize),
                            record.titleBold ? Gdiplus::FontStyleBold : Gdiplus::FontStyleRegular, Gdiplus::UnitWorld) ||
       !format.Create(Gdiplus::StringFormatFlagsLineLimit)) {
     return;

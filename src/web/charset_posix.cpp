@@ -1,4 +1,4 @@
-// Native counterpart of the Windows converter, over iconv, so the core's tests run on Linux with the same
+// Native counterpart of the Windows converters, over iconv, so the core's tests run on Linux with the same
 // results: decode to UTF-32, encode to the target, "?" for what cannot be decoded or encoded.
 #include <errno.h>
 #include <iconv.h>
@@ -33,7 +33,7 @@ class Iconv {
   iconv_t cd_;
 };
 
-bool Decode(const std::string& bytes, const std::string& from, std::vector<char32_t>& out) {
+bool Decode(const std::string& bytes, const std::string& from, std::u32string& out) {
   Iconv cd("UTF-32LE", from);
   if (!cd.ok()) return false;
   const char* in = bytes.data();
@@ -60,7 +60,7 @@ bool Decode(const std::string& bytes, const std::string& from, std::vector<char3
   return true;
 }
 
-bool Encode(const std::vector<char32_t>& text, const std::string& to, std::string& out) {
+bool Encode(const std::u32string& text, const std::string& to, std::string& out) {
   Iconv cd(to, "UTF-32LE");
   if (!cd.ok()) return false;
   for (char32_t c : text) {
@@ -83,14 +83,14 @@ bool Encode(const std::vector<char32_t>& text, const std::string& to, std::strin
 
 }  // namespace
 
-std::string ConvertCharset(const std::string& bytes, std::string& from, std::string& to, std::optional<int> offset) {
-  if (from.empty()) from = "UTF-8";
-  if (to.empty()) to = "GBK";
-  std::vector<char32_t> decoded;
-  std::string result;
-  if (!Decode(bytes, IconvName(from), decoded) || !Encode(decoded, IconvName(to), result)) return std::string();
-  if (offset && *offset > 0) result.erase(0, static_cast<size_t>(*offset));
-  return result;
+bool DecodeCharset(const std::string& bytes, const std::string& charset, std::u32string& text) {
+  text.clear();
+  return Decode(bytes, IconvName(charset), text);
+}
+
+bool EncodeCharset(const std::u32string& text, const std::string& charset, std::string& bytes) {
+  bytes.clear();
+  return Encode(text, IconvName(charset), bytes);
 }
 
 void ComInitForThread() {}

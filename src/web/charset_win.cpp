@@ -1,9 +1,10 @@
-// Windows converter: MultiByteToWideChar / WideCharToMultiByte with the code page named by the charset.
+// Windows converters: MultiByteToWideChar / WideCharToMultiByte with the code page named by the charset.
 #include <windows.h>
 
 #include <climits>
 
 #include "web/charset.h"
+#include "web/gb18030.h"
 #include "web/gbk_text.h"
 
 namespace {
@@ -15,7 +16,7 @@ struct CharsetCodePage {
 
 constexpr CharsetCodePage kCodePages[] = {
     {"utf-8", CP_UTF8},         {"utf8", CP_UTF8},       {"gbk", 936},          {"gb2312", 936},
-    {"cp936", 936},             {"x-gbk", 936},          {"gb18030", 54936},    {"big5", 950},
+    {"cp936", 936},             {"x-gbk", 936},          {"big5", 950},
     {"shift_jis", 932},         {"euc-kr", 949},         {"us-ascii", 20127},   {"ascii", 20127},
     {"iso-8859-1", 28591},      {"windows-1252", 1252},  {"unicode", 1200},     {"utf-16", 1200},
     {"utf-16le", 1200},
@@ -58,8 +59,8 @@ std::string Encode(const std::wstring& wide, UINT codePage) {
     return bytes;
   }
   const int length = static_cast<int>(wide.size());
-  // UTF-8 and GB18030 reject the default-character arguments; they can encode everything anyway.
-  const bool takesDefaultChar = codePage != CP_UTF8 && codePage != 54936;
+  // UTF-8 rejects the default-character arguments; it can encode everything anyway.
+  const bool takesDefaultChar = codePage != CP_UTF8;
   BOOL* usedDefault = nullptr;
   const char* defaultChar = takesDefaultChar ? "?" : nullptr;
   const int needed = WideCharToMultiByte(codePage, 0, wide.data(), length, nullptr, 0, defaultChar, usedDefault);
@@ -71,15 +72,20 @@ std::string Encode(const std::wstring& wide, UINT codePage) {
 
 }  // namespace
 
-std::string ConvertCharset(const std::string& bytes, std::string& from, std::string& to, std::optional<int> offset) {
-  if (from.empty()) from = "UTF-8";
-  if (to.empty()) to = "GBK";
-  const UINT fromPage = CodePageOf(from);
-  const UINT toPage = CodePageOf(to);
-  if (fromPage == 0 || toPage == 0) return std::string();
-  std::string result = Encode(Decode(bytes, fromPage), toPage);
-  if (offset && *offset > 0) result.erase(0, static_cast<size_t>(*offset));
-  return result;
+bool DecodeCharset(const std::string& bytes, const std::string& charset, std::u32string& text) {
+  const UINT codePage = CodePageOf(charset);
+  if (codePage == 0) return false;
+  const std::wstring wide = Decode(bytes, codePage);
+  text = CodePointsFromUtf16(std::u16string(wide.begin(), wide.end()));
+  return true;
+}
+
+bool EncodeCharset(const std::u32string& text, const std::string& charset, std::string& bytes) {
+  const UINT codePage = CodePageOf(charset);
+  if (codePage == 0) return false;
+  const std::u16string units = Utf16FromCodePoints(text);
+  bytes = Encode(std::wstring(units.begin(), units.end()), codePage);
+  return true;
 }
 
 void ComInitForThread() { CoInitialize(nullptr); }

@@ -1,4 +1,4 @@
-// WebAccess over WinINet's wide entry points; every text crosses as code page 936.
+// WebAccess over WinINet's wide entry points; every text crosses through the explicit wide conversion.
 #include <windows.h>
 #include <wininet.h>
 
@@ -64,7 +64,7 @@ std::string QueryRawHeaders(HINTERNET request) {
     std::wstring buffer(bytes / sizeof(wchar_t) + 1, L'\0');
     DWORD length = static_cast<DWORD>(buffer.size() * sizeof(wchar_t));
     if (HttpQueryInfoW(request, HTTP_QUERY_RAW_HEADERS_CRLF, &buffer[0], &length, nullptr)) {
-      return GbkFromWide(buffer.c_str(), wcsnlen(buffer.c_str(), buffer.size()));
+      return TextFromWide(buffer.c_str(), wcsnlen(buffer.c_str(), buffer.size()));
     }
     if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || length <= bytes) return std::string();
     bytes = length;
@@ -157,7 +157,7 @@ struct Outgoing {
 
 Outgoing PrepareOutgoing(WebRequest& request) {
   request.PrepareSend();
-  return {WideFromGbk(request.HeaderBlock()), request.Body(), request.SendsBody() && !request.Body().empty()};
+  return {WideFromText(request.HeaderBlock()), request.Body(), request.SendsBody() && !request.Body().empty()};
 }
 
 std::optional<Response> Transfer(RequestCalls& calls, Outgoing& outgoing) {
@@ -186,22 +186,22 @@ std::optional<Response> Transfer(RequestCalls& calls, Outgoing& outgoing) {
 // Opens the three handles, sends and reads; nothing when a handle cannot be made. The handles are closed,
 // request first, before this returns.
 std::optional<Response> ExchangeAlone(WebRequest& request) {
-  const std::wstring agent = WideFromGbk(request.UserAgent());
+  const std::wstring agent = WideFromText(request.UserAgent());
   InternetHandle internet(request.UsesProxy()
                               ? InternetOpenW(agent.c_str(), INTERNET_OPEN_TYPE_PROXY,
-                                              WideFromGbk(request.ProxyList()).c_str(), L"", 0)
+                                              WideFromText(request.ProxyList()).c_str(), L"", 0)
                               : InternetOpenW(agent.c_str(), INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0));
   if (!internet) return std::nullopt;
   SetTimeouts(internet.get());
 
-  InternetHandle connection(InternetConnectW(internet.get(), WideFromGbk(request.Host()).c_str(),
+  InternetHandle connection(InternetConnectW(internet.get(), WideFromText(request.Host()).c_str(),
                                              static_cast<INTERNET_PORT>(request.Port()), L"", L"",
                                              INTERNET_SERVICE_HTTP, 0, 0));
   if (!connection) return std::nullopt;
   SetTimeouts(connection.get());
 
-  InternetHandle handle(HttpOpenRequestW(connection.get(), WideFromGbk(request.Verb()).c_str(),
-                                         WideFromGbk(request.Path()).c_str(), L"HTTP/1.1", nullptr, nullptr,
+  InternetHandle handle(HttpOpenRequestW(connection.get(), WideFromText(request.Verb()).c_str(),
+                                         WideFromText(request.Path()).c_str(), L"HTTP/1.1", nullptr, nullptr,
                                          request.Flags(), 0));
   if (!handle) return std::nullopt;
   SetTimeouts(handle.get());
@@ -216,7 +216,7 @@ HINTERNET SessionConnection(WebSession::State& session, WebRequest& request, con
   if (session.abandoned) return nullptr;
   if (!session.internet) {
     session.internet =
-        InternetOpenW(WideFromGbk(agent).c_str(), INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
+        InternetOpenW(WideFromText(agent).c_str(), INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
     if (!session.internet) return nullptr;
     SetTimeouts(session.internet);
     session.agent = agent;
@@ -224,7 +224,7 @@ HINTERNET SessionConnection(WebSession::State& session, WebRequest& request, con
   const auto server = std::make_pair(request.Host(), request.Port());
   HINTERNET& connection = session.connections[server];
   if (!connection) {
-    connection = InternetConnectW(session.internet, WideFromGbk(server.first).c_str(),
+    connection = InternetConnectW(session.internet, WideFromText(server.first).c_str(),
                                   static_cast<INTERNET_PORT>(server.second), L"", L"", INTERNET_SERVICE_HTTP, 0, 0);
     if (connection) SetTimeouts(connection);
   }
@@ -296,8 +296,8 @@ std::optional<Response> ExchangeInSession(WebRequest& request, const std::shared
     std::lock_guard<std::mutex> lock(session->mutex);
     HINTERNET connection = SessionConnection(*session, request, request.UserAgent());
     if (!connection) return std::nullopt;
-    HINTERNET handle = HttpOpenRequestW(connection, WideFromGbk(request.Verb()).c_str(),
-                                        WideFromGbk(request.Path()).c_str(), L"HTTP/1.1", nullptr, nullptr,
+    HINTERNET handle = HttpOpenRequestW(connection, WideFromText(request.Verb()).c_str(),
+                                        WideFromText(request.Path()).c_str(), L"HTTP/1.1", nullptr, nullptr,
                                         request.Flags(), 0);
     if (!handle) return std::nullopt;
     exchange->request.Reset(handle);

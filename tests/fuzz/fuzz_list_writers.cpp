@@ -10,6 +10,7 @@
 
 #include "output/list_formats.h"
 #include "output/list_text.h"
+#include "web/gb18030.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string& line = downlist[i];
     const size_t field = line.find("&fileurl=");
     if (line.rfind("filename=", 0) != 0 || field == std::string::npos) __builtin_trap();
-    const std::u32string stem = CodePointsFromGbk(line.substr(9, field - 9));
+    const std::u32string stem = CodePointsFromGb18030(line.substr(9, field - 9));
     // The downlist's name is written back in GBK: each of its characters must read back as one.
     if (stem.find(U'\uFFFD') != std::u32string::npos) __builtin_trap();
     CheckName(stem);

@@ -7,6 +7,7 @@
 #include "output/json_escapes.h"
 #include "output/list_formats.h"
 #include "output/list_text.h"
+#include "web/gb18030.h"
 #include "output/safe_file_name.h"
 #include "web/charset.h"
 
@@ -165,9 +166,9 @@ TEST(SafeFileStem, MakesWindowsNames) {
   } cases[] = {
       {U"a\\b/c:d*e?f\"g<h>i|j", "", "a_b_c_d_e_f_g_h_i_j"},
       {U"a\tb\r\nc\x7F\x01\u0085" + std::u32string(1, U'\0'), ".mp4", "a_b__c____.mp4"},
-      {CodePointsFromGbk(Gbk("乗晐")), ".mp4", "乗晐.mp4"},  // trail bytes "\" and "|" of real characters
+      {CodePointsFromGb18030(Gbk("乗晐")), ".mp4", "乗晐.mp4"},  // trail bytes "\" and "|" of real characters
       // Lead bytes that make no character with the "\" or "|" after them, and one before a line break.
-      {CodePointsFromGbk("a\xA1\x5C" "b\xFE\x7C" "c\xB0\r\n"), "", "a\uFFFDb\uFFFDc\uFFFD__"},
+      {CodePointsFromGb18030("a\xA1\x5C" "b\xFE\x7C" "c\xB0\r\n"), "", "a\uFFFDb\uFFFDc\uFFFD__"},
       {U"CON", "", "_CON"},
       {U"con", ".mp4", "_con.mp4"},
       {U"COM1.txt", "", "_COM1.txt"},

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "regex/ecma_pattern.h"
-#include "regex/gbk_code_points.h"
+#include "regex/text_code_points.h"
 
 namespace {
 
@@ -432,19 +432,19 @@ TEST(RegexMatcherLargeSubjects, CatastrophicBacktrackingGivesUp) {
 }
 
 // The decoder behind the matcher: code points and the way back to byte offsets.
-TEST(GbkCodePoints, DecodesAndMapsBack) {
-  const GbkCodePoints text("a" + kZhong +
+TEST(TextCodePoints, DecodesAndMapsBack) {
+  const TextCodePoints text("a" + kZhong +
                            "\x80"
                            "b\xFF" +
                            kWen);
   ASSERT_EQ(text.size(), 6u);
-  EXPECT_EQ(text.str(), u"a\u4E2D\u20ACb\uFFFD\u6587");
+  EXPECT_EQ(text.str(), U"a\u4E2D\u20ACb\uFFFD\u6587");
   const size_t offsets[] = {0, 1, 3, 4, 5, 6, 8};
   for (size_t i = 0; i <= text.size(); ++i) EXPECT_EQ(text.ByteOffset(i), offsets[i]) << i;
   // Past a block of 64 characters, with two-byte characters on both sides of the boundary.
   std::string mixed;
   for (int i = 0; i < 100; ++i) mixed += (i % 3 == 0) ? kZhong : "x";
-  const GbkCodePoints long_text(mixed);
+  const TextCodePoints long_text(mixed);
   size_t bytes = 0;
   for (size_t i = 0; i < long_text.size(); ++i) {
     EXPECT_EQ(long_text.ByteOffset(i), bytes) << i;
@@ -453,20 +453,54 @@ TEST(GbkCodePoints, DecodesAndMapsBack) {
   EXPECT_EQ(long_text.ByteOffset(long_text.size()), mixed.size());
 }
 
+// Four-byte characters are one code point each (beyond U+FFFF too), and offsets step over all four bytes;
+// a four-byte shape that is no character is one U+FFFD.
+TEST(TextCodePoints, FourByteCharactersAreOneCodePoint) {
+  const std::string kSo = "\x83\x32\x81\x31", kGrin = "\x94\x39\xFC\x36", kUnassigned = "\xFE\x39\xFE\x39";
+  const TextCodePoints text("a" + kSo + kZhong + kGrin + "\x81" "," + kUnassigned);
+  EXPECT_EQ(text.str(), U"a\uC18C\u4E2D\U0001F600\uFFFD,\uFFFD");
+  const size_t offsets[] = {0, 1, 5, 7, 11, 12, 13, 17};
+  ASSERT_EQ(text.size() + 1, std::size(offsets));
+  for (size_t i = 0; i <= text.size(); ++i) EXPECT_EQ(text.ByteOffset(i), offsets[i]) << i;
+  std::string mixed;
+  for (int i = 0; i < 200; ++i) mixed += (i % 5 == 0) ? kGrin : (i % 5 == 1) ? kZhong : "x";
+  const TextCodePoints long_text(mixed);
+  size_t bytes = 0;
+  for (size_t i = 0; i < long_text.size(); ++i) {
+    EXPECT_EQ(long_text.ByteOffset(i), bytes) << i;
+    bytes += (i % 5 == 0) ? 4 : (i % 5 == 1) ? 2 : 1;
+  }
+  EXPECT_EQ(long_text.ByteOffset(long_text.size()), mixed.size());
+}
+
+// The matcher sees a four-byte character as one: "." takes it whole, and what it cuts keeps all four bytes.
+TEST(RegexMatcher, FourByteCharactersMatchWhole) {
+  const std::string kGrin = "\x94\x39\xFC\x36", kSo = "\x83\x32\x81\x31";
+  RegexMatcher m;
+  ASSERT_TRUE(m.Match("<b>(.)(.)</b>", "<b>" + kGrin + kSo + "</b>"));
+  EXPECT_EQ(m.SubMatchText(1, 1), kGrin);
+  EXPECT_EQ(m.SubMatchText(1, 2), kSo);
+  ASSERT_TRUE(m.Match(kSo + "+", "x" + kSo + kSo + "y"));
+  EXPECT_EQ(m.MatchText(1), kSo + kSo);
+  // A digit inside a four-byte character is not a digit of the text.
+  ASSERT_TRUE(m.Match("\\d", kSo + kGrin));
+  EXPECT_EQ(m.MatchCount(), 0);
+}
+
 TEST(EcmaPattern, PrefixIsWhatEveryMatchStartsWith) {
   struct Case {
-    std::u16string pattern, prefix;
+    std::u32string pattern, prefix;
   } cases[] = {
-      {u"data-index=\".+\"", u"data-index=\""},
-      {u"^\\bab\\\"c", u"ab\"c"},
-      {u"abc?", u"ab"},
-      {u"abc+d", u"abc"},
-      {u"ab{2}", u"a"},
-      {u"a|b", u""},
-      {u"(a)b", u""},
-      {u"[a]b", u""},
-      {u"\\u4e2Dx", u"\u4E2Dx"},
-      {u"a{x", u"a{x"},
+      {U"data-index=\".+\"", U"data-index=\""},
+      {U"^\\bab\\\"c", U"ab\"c"},
+      {U"abc?", U"ab"},
+      {U"abc+d", U"abc"},
+      {U"ab{2}", U"a"},
+      {U"a|b", U""},
+      {U"(a)b", U""},
+      {U"[a]b", U""},
+      {U"\\u4e2Dx", U"\u4E2Dx"},
+      {U"a{x", U"a{x"},
   };
   for (const auto& c : cases) {
     const EnginePattern p = TranslateEcmaPattern(c.pattern);

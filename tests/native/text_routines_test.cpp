@@ -141,12 +141,12 @@ TEST(TextBetween, Cases) {
 
 TEST(TextBetween, StartSkipsEarlierMarkers) { EXPECT_EQ(TextBetween("[a][b]", "[", "]", 2), "b"); }
 
-TEST(ConvertCharset, Utf8ToGbk) {
+TEST(ConvertCharset, Utf8ToProgramText) {
   EXPECT_EQ(ConvertCharset("\xE4\xB8\xAD"), kZhong);
   EXPECT_EQ(ConvertCharset("plain ascii"), "plain ascii");
   EXPECT_EQ(ConvertCharset(""), "");
   EXPECT_EQ(ConvertCharset(std::string("a\0b", 3)), std::string("a\0b", 3));
-  EXPECT_EQ(ConvertCharset("\xF0\x9F\x98\x80!"), "?" "?!");  // an emoji has no GBK form: one "?" per UTF-16 unit
+  EXPECT_EQ(ConvertCharset("\xF0\x9F\x98\x80!"), "\x94\x39\xFC\x36!");  // an emoji: its four-byte form
   EXPECT_EQ(ConvertCharset("\xFF" "a"), "?a");            // an invalid byte becomes "?"
 }
 
@@ -154,7 +154,7 @@ TEST(ConvertCharset, NamesDefaultAndAreWrittenBack) {
   std::string from, to;
   EXPECT_EQ(ConvertCharset("\xE4\xB8\xAD", from, to), kZhong);
   EXPECT_EQ(from, "UTF-8");
-  EXPECT_EQ(to, "GBK");
+  EXPECT_EQ(to, "GB18030");
   std::string gbk = "GBK", utf8 = "utf-8";
   EXPECT_EQ(ConvertCharset(kZhong + kWen, gbk, utf8), "\xE4\xB8\xAD\xE6\x96\x87");
   EXPECT_EQ(ConvertCharset("a\xE4\xB8\xAD", from, to, 1), kZhong);  // offset skips result bytes

@@ -162,7 +162,7 @@ TEST_F(AppMainWindow, FilesWithChineseNames) {
   ResultWindow& w = window_.results();
   wchar_t temp[MAX_PATH];
   GetTempPathW(MAX_PATH, temp);
-  const std::string path = GbkFromWide(std::wstring(temp) + L"lumora-\u4e0b\u8f7d\u5217\u8868.downlist");
+  const std::string path = TextFromWide(std::wstring(temp) + L"lumora-\u4e0b\u8f7d\u5217\u8868.downlist");
   const std::string content = std::string("filename=") + kQuality + "-" + kTitle + "&fileurl=u\r\n";
   ASSERT_TRUE(w.WriteNewFile(path, content));
   EXPECT_TRUE(w.FileExists(path));
@@ -176,7 +176,7 @@ TEST_F(AppMainWindow, FilesWithChineseNames) {
   w.DeleteFileAt(path);
   EXPECT_FALSE(w.FileExists(path));
   EXPECT_FALSE(w.ReadWholeFile(path, read));
-  EXPECT_EQ(w.WriteNewFile(GbkFromWide(std::wstring(temp) + L"no-such-folder\\x.txt"), "x").status,
+  EXPECT_EQ(w.WriteNewFile(TextFromWide(std::wstring(temp) + L"no-such-folder\\x.txt"), "x").status,
             NewFileStatus::kFailed);
   EXPECT_FALSE(w.RunDirectory().empty());
   EXPECT_NE(w.RunDirectory().back(), '\\');

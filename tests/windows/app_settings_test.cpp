@@ -20,7 +20,7 @@ class AppSettingsFile : public ::testing::Test {
     // A folder with a Chinese name: the path goes through code page 936, whatever the system's own.
     folder_ = std::wstring(temp) + L"lumora-settings-\u8bbe\u7f6e-" + std::to_wstring(GetCurrentProcessId());
     CreateDirectoryW(folder_.c_str(), nullptr);
-    SetConfigPath(GbkFromWide(folder_));
+    SetConfigPath(TextFromWide(folder_));
   }
   void TearDown() override {
     DeleteFileAt(ConfigPath());

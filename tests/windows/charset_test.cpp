@@ -21,10 +21,10 @@ TEST(WindowsCharset, Utf8ToGbkThroughWindows) {
 
 TEST(WindowsCharset, WideRoundTripIgnoresSystemCodePage) {
   const std::string gbk = "\xBB\xF1\xC8\xA1MV";  // 获取MV
-  const std::wstring wide = WideFromGbk(gbk);
+  const std::wstring wide = WideFromText(gbk);
   EXPECT_EQ(wide, L"\u83b7\u53d6MV");
-  EXPECT_EQ(GbkFromWide(wide), gbk);
-  EXPECT_EQ(WideFromGbk(""), L"");
+  EXPECT_EQ(TextFromWide(wide), gbk);
+  EXPECT_EQ(WideFromText(""), L"");
 }
 
 TEST(WindowsCharset, ComInitIsBalancedPerThread) {

@@ -28,7 +28,7 @@ std::wstring WideFromUtf8(const std::string& text) {
 std::string Field(std::istringstream& line) {
   std::string field;
   std::getline(line, field, '\t');
-  return GbkFromWide(WideFromUtf8(field));
+  return TextFromWide(WideFromUtf8(field));
 }
 
 }  // namespace
@@ -38,7 +38,7 @@ int wmain(int argc, wchar_t** argv) {
     std::fputs("usage: list_writer FORMAT ROWS_FILE OUT_FILE\n", stderr);
     return 2;
   }
-  const ListFormat* format = FindListFormat(GbkFromWide(argv[1]));
+  const ListFormat* format = FindListFormat(TextFromWide(argv[1]));
   if (!format) return 2;
   std::ifstream in(argv[2], std::ios::binary);
   if (!in) return 1;

@@ -1,0 +1,13 @@
+#pragma once
+// The two-byte characters of the program's text: every lead/trail pair of code page 936, read once per process
+// through the platform's own converter (the one every GBK file of the program is read and written with).
+#include <cstdint>
+
+// The code point of the pair lead/trail, U+FFFD when the pair has no mapping, 0 when it is not a pair's shape
+// (lead 0x81-0xFE, trail 0x40-0xFE but 0x7F).
+char16_t GbkPairCodePoint(unsigned char lead, unsigned char trail);
+
+// The pair of code point `c` as lead << 8 | trail, or 0 when code page 936 has no pair for it.
+uint16_t GbkPairOf(char32_t c);
+
+inline bool IsGbkTrailByte(unsigned b) { return b >= 0x40 && b <= 0xFE && b != 0x7F; }
