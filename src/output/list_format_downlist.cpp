@@ -2,6 +2,7 @@
 
 #include "output/list_text.h"
 #include "output/safe_file_name.h"
+#include "web/gb18030.h"
 #include "web/gbk_text.h"
 
 namespace {
@@ -23,9 +24,10 @@ std::string WithoutUrlField(std::string name) {
 std::string DownlistBytes(const std::vector<ListRow>& rows, const ListOptions&) {
   std::string text;
   for (const ListRow& row : rows) {
-    // The name as the other lists give it, less its ending, and with the escapes as sent.
+    // The name as the other lists give it, less its ending, and with the escapes as sent. The file is GBK:
+    // a character GBK lacks is "_".
     text += "filename=" + WithoutUrlField(GbkFromCodePoints(RowFileStem(row, false), "_")) + kUrlField +
-            SingleLineText(row.url) + "\r\n";
+            GbkOnlyText(SingleLineText(row.url), "_") + "\r\n";
   }
   return text;
 }

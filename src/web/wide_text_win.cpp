@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <climits>
 
 #include "web/gb18030.h"
@@ -59,9 +60,14 @@ std::wstring WideFromText(const std::string& text) {
 std::string TextFromWide(const wchar_t* wide, size_t length) {
   // WC_NO_BEST_FIT_CHARS: a character GBK lacks must show as not converted (the documented use of the flag,
   // with lpUsedDefaultChar) instead of becoming a look-alike, so that it gets its four-byte form.
-  bool exact = true;
-  std::string gbk = GbkFromWide(wide, length, WC_NO_BEST_FIT_CHARS, &exact);
-  if (exact) return gbk;
+  // Code page 936 has no character for a surrogate: text holding one goes straight to the program's own path,
+  // which joins pairs and names a lone one as missing.
+  const bool surrogates = std::any_of(wide, wide + length, [](wchar_t c) { return c >= 0xD800 && c <= 0xDFFF; });
+  bool exact = !surrogates;
+  if (!surrogates) {
+    std::string gbk = GbkFromWide(wide, length, WC_NO_BEST_FIT_CHARS, &exact);
+    if (exact) return gbk;
+  }
   return Gb18030FromCodePoints(CodePointsFromUtf16(std::u16string(wide, wide + length)));
 }
 

@@ -108,6 +108,28 @@ TEST(ListFormats, EscapesDecodedForMachinesAndKeptInTheDownlist) {
   for (const auto& c : cases) EXPECT_EQ(FindListFormat(c.format)->write(rows, ListOptions()), c.bytes) << c.format;
 }
 
+// Titles beyond GBK (Korean, accented Latin, emoji) arrive as four-byte characters of the program's text: the
+// UTF-8 lists carry every one of them, the lists kept in GBK write "_" for each.
+TEST(ListFormats, EveryScriptReachesTheUtf8ListsAndGbkListsMarkWhatTheyLack) {
+  const std::string title = ConvertCharset("소녀시대 Motörhead 😀 中"), url = ConvertCharset("http://h/media/한/1.mp4");
+  const std::vector<ListRow> rows = {{title, ConvertCharset("超清"), "1MB", url, "1", 1}};
+  ListOptions options;
+  options.siteAddress = "http://www.site.test/";
+  const struct {
+    const char* format;
+    std::string bytes;
+  } cases[] = {
+      {"aria2", "http://h/media/한/1.mp4\n  out=超清-소녀시대 Motörhead 😀 中.mp4\n"},
+      {"urls", "http://h/media/한/1.mp4\n"},
+      {"tsv", "소녀시대 Motörhead 😀 中\t超清\t1MB\thttp://h/media/한/1.mp4\n"},
+      {"jsonl", R"({"title":"소녀시대 Motörhead 😀 中","quality":"超清","size":"1MB","bytes":1,)"
+                R"("url":"http://h/media/한/1.mp4","videoId":"1"})" "\n"},
+      {"downlist", Gbk("filename=超清-____ Mot_rhead _ 中&fileurl=http://h/media/_/1.mp4\r\n")},
+      {"ef2", "<\r\nhttp://h/media/_/1.mp4\r\nreferer: http://www.site.test/\r\n>\r\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FindListFormat(c.format)->write(rows, options), c.bytes) << c.format;
+}
+
 TEST(ListFormats, JsonArrayIsIndentedAndEmptyListsAreEmpty) {
   std::vector<ListRow> one = {TableRows()[3]};
   EXPECT_EQ(FindListFormat("json")->write(one, ListOptions()),

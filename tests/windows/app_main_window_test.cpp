@@ -12,6 +12,7 @@
 #include "app/main_window.h"
 #include "app/message_pump.h"
 #include "web/wide_text_win.h"
+#include "web/gb18030.h"
 
 namespace {
 
@@ -130,6 +131,27 @@ TEST_F(AppMainWindow, ClipboardCarriesUnicodeAndCodePage936Text) {
   EXPECT_EQ(w.ClipboardText(), kAddress);
   ASSERT_TRUE(w.SetClipboardText("a\r\nb\r\n"));
   EXPECT_EQ(w.ClipboardText(), "a\r\nb\r\n");
+}
+
+// A title beyond GBK: CF_UNICODETEXT carries every character (the emoji as its surrogate pair), CF_TEXT has GBK
+// bytes only (the system's best fit for the rest), and reading back gives the whole text.
+TEST_F(AppMainWindow, ClipboardWideTextCarriesEveryScript) {
+  ResultWindow& w = window_.results();
+  const std::string text = "\x83\x32\x81\x31 Mot\x81\x30\x8B\x32rhead \x94\x39\xFC\x36\xD6\xD0";  // 소 Motörhead 😀中
+  ASSERT_TRUE(w.SetClipboardText(text));
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  HANDLE unicode = GetClipboardData(CF_UNICODETEXT);
+  ASSERT_NE(unicode, nullptr);
+  EXPECT_STREQ(static_cast<const wchar_t*>(GlobalLock(unicode)), L"\uC18C Mot\u00F6rhead \xD83D\xDE00\u4E2D");
+  GlobalUnlock(unicode);
+  HANDLE bytes = GetClipboardData(CF_TEXT);
+  ASSERT_NE(bytes, nullptr);
+  const std::string gbk = static_cast<const char*>(GlobalLock(bytes));
+  GlobalUnlock(bytes);
+  CloseClipboard();
+  EXPECT_EQ(gbk.substr(gbk.size() - 2), "\xD6\xD0");
+  for (size_t i = 0; i < gbk.size(); ++i) EXPECT_FALSE(IsGb18030FourByteAt(gbk, i)) << i;
+  EXPECT_EQ(w.ClipboardText(), text);
 }
 
 // What the program puts on the clipboard is owned by MainWindow (Windows fails SetClipboardData after

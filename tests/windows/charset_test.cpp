@@ -1,5 +1,5 @@
-// Code-page 936 conversion through the Windows API must agree with the native converter and must not depend
-// on the system's own code page.
+// Conversion through the Windows API must agree with the native converter and must not depend on the system's
+// own code page; characters GBK lacks take the program's own four-byte path, as code page 54936 may be missing.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -8,12 +8,12 @@
 
 namespace {
 
-TEST(WindowsCharset, Utf8ToGbkThroughWindows) {
+TEST(WindowsCharset, Utf8ToProgramTextThroughWindows) {
   EXPECT_EQ(ConvertCharset("\xE4\xB8\xAD"), "\xD6\xD0");
   EXPECT_EQ(ConvertCharset("plain ascii"), "plain ascii");
   EXPECT_EQ(ConvertCharset(""), "");
   EXPECT_EQ(ConvertCharset(std::string("a\0b", 3)), std::string("a\0b", 3));
-  EXPECT_EQ(ConvertCharset("\xF0\x9F\x98\x80!"), "?" "?!");
+  EXPECT_EQ(ConvertCharset("\xF0\x9F\x98\x80!"), "\x94\x39\xFC\x36!");
   EXPECT_EQ(ConvertCharset("\xFF" "a"), "?a");
   std::string gbk = "GBK", utf8 = "utf-8";
   EXPECT_EQ(ConvertCharset("\xD6\xD0\xCE\xC4", gbk, utf8), "\xE4\xB8\xAD\xE6\x96\x87");
@@ -25,6 +25,24 @@ TEST(WindowsCharset, WideRoundTripIgnoresSystemCodePage) {
   EXPECT_EQ(wide, L"\u83b7\u53d6MV");
   EXPECT_EQ(TextFromWide(wide), gbk);
   EXPECT_EQ(WideFromText(""), L"");
+}
+
+TEST(WindowsCharset, WideTextKeepsEveryScript) {
+  const struct {
+    std::string text;
+    std::wstring wide;
+  } cases[] = {
+      {"\x83\x32\x81\x31", L"\uC18C"},                          // Korean
+      {"Mot\x81\x30\x8B\x32rhead", L"Mot\u00F6rhead"},           // accented Latin: no look-alike "o"
+      {"\x94\x39\xFC\x36\xD6\xD0!", L"\xD83D\xDE00\u4E2D!"},    // an emoji beyond U+FFFF, then GBK
+      {"\xBB\xF1\xC8\xA1MV", L"\u83b7\u53d6MV"},                 // GBK alone takes the system's path
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(WideFromText(c.text), c.wide);
+    EXPECT_EQ(TextFromWide(c.wide), c.text);
+  }
+  EXPECT_EQ(TextFromWide(std::wstring(L"a\xD800" L"b")), "a?b");  // a lone surrogate has no character
+  EXPECT_EQ(GbkBestFitFromWide(L"\u4E2D"), "\xD6\xD0");
 }
 
 TEST(WindowsCharset, ComInitIsBalancedPerThread) {
