@@ -88,8 +88,8 @@ def expected_rows(video_ids, last_only):
 
 
 def file_stem(row):
-    # The naming rule as it touches the catalogue's titles: characters Windows forbids become "_".
-    return re.sub(r'[\\/:*?"<>|]', "_", "%(quality)s-%(title)s" % row)
+    # The naming rule as it touches the catalogue's titles: characters Windows forbids and controls become "_".
+    return re.sub(r'[\\/:*?"<>|\x00-\x1f]', "_", "%(quality)s-%(title)s" % row)
 
 
 def expected_bytes(fmt, rows):
@@ -240,20 +240,28 @@ def reader(*command):
     return done.returncode, done.stdout.decode("utf-8", "replace") + done.stderr.decode("utf-8", "replace")
 
 
-class ListsReadByTheirReaders(unittest.TestCase):
-    """A reply that writes every "/" as "\\/" (video 1000018): the lists hold the URLs and titles it meant, and
-    the programs that read them find every row."""
+PLAYLIST_31 = ["%d" % i for i in range(1000031, 1000037)]
 
-    ESCAPED = "/video/1000018"
+
+def single_line(text):
+    return re.sub(r"[\x00-\x1f\x7f-\x9f]", " ", text)
+
+
+class ListsReadByTheirReaders(unittest.TestCase):
+    """A reply that writes every "/" as "\\/" (video 1000018) and titles beyond GBK, sent as \\u escapes, of
+    300 characters and with line ends inside (playlist 31): the lists hold the URLs and titles the replies meant,
+    and the programs that read them find every row."""
+
+    ADDRESSES = ["/video/1000018", "/playlist/31"]
 
     @classmethod
     def setUpClass(cls):
-        cls.rows = expected_rows(["1000018"], False)
+        cls.rows = expected_rows(["1000018"], False) + expected_rows(PLAYLIST_31, True)
         cls.urls = [r["url"] for r in cls.rows]
 
     def write(self, folder, fmt):
         path = os.path.join(folder, "list." + fmt)
-        code, out, err = run(["-f", fmt, "-o", path, "http://%s%s" % (SITE, self.ESCAPED)])
+        code, out, err = run(["-f", fmt, "-o", path] + ["http://%s%s" % (SITE, a) for a in self.ADDRESSES])
         self.assertEqual((code, out, err), (0, b"", ""))
         return path
 
@@ -264,8 +272,18 @@ class ListsReadByTheirReaders(unittest.TestCase):
             code, said = reader("aria2c", "--no-conf", "--dry-run=true", "--console-log-level=warn",
                                 "--summary-interval=0", "-d", folder, "-i", path)
             self.assertEqual(code, 0, said)
-            for r in self.rows:
-                self.assertIn("%s/%s-%s.mp4" % (folder, r["quality"], r["title"].replace("/", "_")), said)
+            with open(path, encoding="utf-8") as f:
+                names = [line[len("  out="):] for line in f.read().splitlines() if line.startswith("  out=")]
+            self.assertEqual(len(names), len(self.rows))
+            for r, name in zip(self.rows, names):
+                self.assertLessEqual(len(name.encode()), 240)
+                self.assertTrue(name.endswith(".mp4"), name)
+                if len(r["title"]) < 100:
+                    self.assertEqual(name, file_stem(r) + ".mp4")
+                else:  # cut at a character, before the ending, near the limit
+                    self.assertTrue(file_stem(r).startswith(name[:-4]), name)
+                    self.assertGreater(len(name.encode()), 230)
+                self.assertIn("%s/%s" % (folder, name), said)
 
     @unittest.skipUnless(shutil.which("wget"), "wget missing")
     def test_wget_reads_every_url(self):
@@ -279,17 +297,18 @@ class ListsReadByTheirReaders(unittest.TestCase):
     @unittest.skipUnless(shutil.which("jq"), "jq missing")
     def test_jq_reads_the_json_lists(self):
         with tempfile.TemporaryDirectory() as folder:
-            for fmt, program in [("json", ".[] | [.url, .title] | @tsv"), ("jsonl", "[.url, .title] | @tsv")]:
+            for fmt, program in [("json", ".[] | [.url, .title]"), ("jsonl", "[.url, .title]")]:
                 with self.subTest(format=fmt):
-                    code, said = reader("jq", "-r", program, self.write(folder, fmt))
+                    code, said = reader("jq", "-c", program, self.write(folder, fmt))
                     self.assertEqual(code, 0, said)
-                    self.assertEqual(said.splitlines(), ["%s\t%s" % (r["url"], r["title"]) for r in self.rows])
+                    self.assertEqual([json.loads(line) for line in said.splitlines()],
+                                     [[r["url"], r["title"]] for r in self.rows])
 
     def test_csv_reads_the_tsv_columns(self):
         with tempfile.TemporaryDirectory() as folder:
             with open(self.write(folder, "tsv"), encoding="utf-8", newline="") as f:
                 read = list(csv.reader(f, delimiter="\t", quoting=csv.QUOTE_NONE))
-        self.assertEqual(read, [[r["title"], r["quality"], r["size"], r["url"]] for r in self.rows])
+        self.assertEqual(read, [[single_line(r["title"]), r["quality"], r["size"], r["url"]] for r in self.rows])
 
 
 def wine_ready():
@@ -305,7 +324,8 @@ class WindowsCli(unittest.TestCase):
 
     def test_same_bytes_as_native(self):
         # Every format for a list with a failed video, the edge-case replies and a video; the rest as tsv.
-        runs = [("/playlist/3", FORMATS), ("/playlist/4", ["tsv", "downlist", "aria2"]), ("/video/1000001", ["json"])]
+        runs = [("/playlist/3", FORMATS), ("/playlist/4", ["tsv", "downlist", "aria2"]), ("/video/1000001", ["json"]),
+                ("/playlist/31", FORMATS)]
         runs += [(path, ["tsv"]) for path, _, _ in RUNS[1:]]
         for path, formats in runs:
             for fmt in formats:

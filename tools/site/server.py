@@ -124,6 +124,10 @@ def file_info_reply(video, host):
     reply["videoFiles"] = files
     reply["status"] = "ok"
     text = json.dumps(reply, ensure_ascii=False, separators=(",", ":"))
+    if video.get("asciiEscapes"):
+        # The title alone written with \\u escapes (the emoji as a surrogate pair); everything else as usual.
+        plain = json.dumps(video["title"], ensure_ascii=False)
+        text = text.replace('"title":' + plain, '"title":' + json.dumps(video["title"], ensure_ascii=True), 1)
     if video.get("escapeSlashes"):
         text = text.replace("/", "\\/")
     return text

@@ -171,6 +171,8 @@ class FileInfoTest(SiteTestCase):
             with self.subTest(id=video["id"]):
                 _, text = self.site.file_info(video["id"])
                 title = video.get("subTitle", video["title"])
+                # As JSON writes it: control characters and quotes escaped, \\u escapes where the video asks.
+                title = json.dumps(title, ensure_ascii=bool(video.get("asciiEscapes")))[1:-1]
                 if video.get("escapeSlashes"):
                     title = title.replace("/", "\\/")
                 self.assertEqual(between(text, 'title":"', '","'), title)
