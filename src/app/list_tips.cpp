@@ -1,7 +1,6 @@
 #include "app/list_tips.h"
 
-#include <algorithm>
-
+#include "app/wide_buffer.h"
 #include "resolve/video_row.h"
 
 namespace {
@@ -14,7 +13,7 @@ constexpr int kLongestUrl = 4096;
 
 void FillUrlTip(HWND list, const std::wstring& url, NMLVGETINFOTIPW& tip) {
   if (tip.iItem < 0 || !tip.pszText || tip.cchTextMax <= 0 || url.empty()) return;
-  const std::wstring measured = url.substr(0, kLongestUrl);
+  const std::wstring measured = url.substr(0, WholeCharacterUnits(url, kLongestUrl));
   const LRESULT width = SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(measured.c_str()));
   const LRESULT columnWidth = SendMessageW(list, LVM_GETCOLUMNWIDTH, kUrlColumn, 0);
   if (width + kCellPadding <= columnWidth) {
@@ -22,7 +21,5 @@ void FillUrlTip(HWND list, const std::wstring& url, NMLVGETINFOTIPW& tip) {
     return;
   }
   // The list view may have put the row's title in the tip already; the URL replaces it.
-  const size_t length = std::min(url.size(), static_cast<size_t>(tip.cchTextMax) - 1);
-  url.copy(tip.pszText, length);
-  tip.pszText[length] = L'\0';
+  CopyToWideBuffer(url, tip.pszText, static_cast<size_t>(tip.cchTextMax));
 }

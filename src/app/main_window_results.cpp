@@ -8,6 +8,7 @@
 #include "app/clipboard_text.h"
 #include "app/gbk_files.h"
 #include "app/message_pump.h"
+#include "app/wide_buffer.h"
 #include "skin/window_basics.h"
 #include "web/wide_text_win.h"
 
@@ -69,11 +70,9 @@ std::string MainWindowResults::Cell(int row, int column) { return rows_.Cell(row
 
 void MainWindowResults::FillCell(NMLVDISPINFOW& cell) {
   if (!(cell.item.mask & LVIF_TEXT) || !cell.item.pszText || cell.item.cchTextMax <= 0) return;
-  const std::wstring& text = cellTexts_.Text(cell.item.iItem, cell.item.iSubItem);
   // A text longer than the list's buffer is cut, as the list would cut it itself.
-  const size_t length = std::min(text.size(), static_cast<size_t>(cell.item.cchTextMax) - 1);
-  text.copy(cell.item.pszText, length);
-  cell.item.pszText[length] = L'\0';
+  CopyToWideBuffer(cellTexts_.Text(cell.item.iItem, cell.item.iSubItem), cell.item.pszText,
+                   static_cast<size_t>(cell.item.cchTextMax));
 }
 
 int MainWindowResults::SelectedRow() {

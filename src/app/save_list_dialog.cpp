@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/gbk_files.h"
+#include "app/wide_buffer.h"
 #include "output/download_list.h"
 #include "output/list_formats.h"
 #include "resolve/result_window.h"
@@ -83,7 +84,7 @@ void SaveListAs(HWND owner, ResultWindow& window) {
   std::vector<wchar_t> path(kPathBufferLength, L'\0');
   // The export's name without its ending: the dialog adds the ending of the type the user picks.
   const std::wstring defaultName = WideFromText(DateTimeText(window.Now()));
-  defaultName.copy(path.data(), path.size() - 1);
+  CopyToWideBuffer(defaultName, path.data(), path.size());
   const std::wstring filter = FilterText();
   const std::wstring directory = WideFromText(window.RunDirectory());
 

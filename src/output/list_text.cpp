@@ -54,6 +54,8 @@ std::string GbkFromCodePoints(const std::u32string& text, const std::string& mis
     } else if (const uint16_t pair = GbkPairOf(c)) {
       out += static_cast<char>(pair >> 8);
       out += static_cast<char>(pair & 0xFF);
+    } else if (c == kEuroSign) {
+      out += kGbkEuroByte;
     } else {
       out += missing;
     }

@@ -52,7 +52,7 @@ TextCodePoints::TextCodePoints(const char* text, size_t n) {
       ++k;
       i += 4;
     } else {
-      out[k++] = b == 0x80 ? U'\u20AC' : U'\uFFFD';
+      out[k++] = b == 0x80 ? kEuroSign : U'\uFFFD';
       ++i;
     }
   }

@@ -62,7 +62,7 @@ char32_t Gb18030FourByteCodePoint(const unsigned char* bytes) {
 }
 
 bool Gb18030FourBytesOf(char32_t c, char out[4]) {
-  if (c < 0x80 || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF || GbkPairOf(c)) return false;
+  if (c < 0x80 || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF || c == kEuroSign || GbkPairOf(c)) return false;
   if (c >= 0x10000) {
     FourBytesOfIndex(kFirstAstralIndex + (c - 0x10000), out);
     return true;
@@ -101,7 +101,7 @@ std::u32string CodePointsFromGb18030(const std::string& text) {
     const unsigned b = bytes[i];
     const size_t length = b < 0x80 ? 1 : Gb18030CharLength(text, i);
     if (length == 1) {
-      out += b < 0x80 ? static_cast<char32_t>(b) : b == 0x80 ? U'\u20AC' : U'\uFFFD';
+      out += b < 0x80 ? static_cast<char32_t>(b) : b == 0x80 ? kEuroSign : U'\uFFFD';
     } else if (length == 2) {
       out += GbkPairCodePoint(bytes[i], bytes[i + 1]);
     } else {
@@ -125,6 +125,8 @@ std::string Gb18030FromCodePoints(const std::u32string& text, const std::string&
     } else if (const uint16_t pair = GbkPairOf(c)) {
       out += static_cast<char>(pair >> 8);
       out += static_cast<char>(pair & 0xFF);
+    } else if (c == kEuroSign) {
+      out += kGbkEuroByte;
     } else if (Gb18030FourBytesOf(c, four)) {
       out.append(four, 4);
     } else {

@@ -10,4 +10,8 @@ char16_t GbkPairCodePoint(unsigned char lead, unsigned char trail);
 // The pair of code point `c` as lead << 8 | trail, or 0 when code page 936 has no pair for it.
 uint16_t GbkPairOf(char32_t c);
 
+// Code page 936's one single byte beyond ASCII: 0x80 is the euro sign, both ways.
+constexpr char kGbkEuroByte = '\x80';
+constexpr char32_t kEuroSign = 0x20AC;
+
 inline bool IsGbkTrailByte(unsigned b) { return b >= 0x40 && b <= 0xFE && b != 0x7F; }

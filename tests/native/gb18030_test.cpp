@@ -81,6 +81,7 @@ TEST(Gb18030, TextsConvert) {
                                                    IconvBytes(0xC2DC, "GB18030") + IconvBytes(0xB300, "GB18030")},
       {"accented Latin", U"Mot\u00F6rhead", "Mot" + kOUmlaut + "rhead"},
       {"emoji among GBK", U"\U0001F600\u4E2D!", kGrin + kZhong + "!"},
+      {"the euro sign, code page 936's one single byte", U"\u20AC5", "\x80" "5"},
       {"what could not be decoded", U"a\uFFFDb", "a?b"},
       {"a lone surrogate", std::u32string(U"a") + char32_t{0xD800} + U"b", "a?b"},
   };

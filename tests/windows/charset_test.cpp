@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+
+#include "app/wide_buffer.h"
 #include "web/charset.h"
 #include "web/wide_text_win.h"
 
@@ -43,6 +46,21 @@ TEST(WindowsCharset, WideTextKeepsEveryScript) {
   }
   EXPECT_EQ(TextFromWide(std::wstring(L"a\xD800" L"b")), "a?b");  // a lone surrogate has no character
   EXPECT_EQ(GbkBestFitFromWide(L"\u4E2D"), "\xD6\xD0");
+}
+
+// A cell, tip or file name cut to its buffer keeps a character beyond U+FFFF whole or leaves it out.
+TEST(WindowsCharset, BuffersNeverTakeHalfASurrogatePair) {
+  const std::wstring text = L"ab\xD83D\xDE00" L"c";
+  const struct {
+    size_t capacity;
+    std::wstring copied;
+  } cases[] = {{1, L""}, {3, L"ab"}, {4, L"ab"}, {5, L"ab\xD83D\xDE00"}, {6, text}, {99, text}};
+  for (const auto& c : cases) {
+    wchar_t buffer[16];
+    std::fill(std::begin(buffer), std::end(buffer), L'#');
+    CopyToWideBuffer(text, buffer, c.capacity);
+    EXPECT_EQ(std::wstring(buffer), c.copied) << c.capacity;
+  }
 }
 
 TEST(WindowsCharset, ComInitIsBalancedPerThread) {
