@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "web/charset.h"
 #include "web/cookies.h"
 #include "web/gbk_text.h"
 #include "web/web_request.h"
@@ -53,8 +54,28 @@ void SplitLines(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(block.size()));
 }
 
+// A UTF-8 page as the site sends one, list items with Chinese titles among ASCII markup, up to `bytes`.
+std::string MakeUtf8Page(size_t bytes) {
+  std::string page = "<html><head><meta charset=\"utf-8\"></head><body><ul>\n";
+  for (int i = 0; page.size() < bytes; ++i) {
+    page += "<li data-index=\"" + std::to_string(i) + "\" data-id=\"" + std::to_string(1000000 + i) +
+            "\"><a href=\"/video/" + std::to_string(1000000 + i) +
+            "\">\xE6\x99\xB4\xE5\xA4\xA9\xE7\x9A\x84\xE7\xBA\xA6\xE5\xAE\x9A " + std::to_string(i) +
+            "</a></li>\n";  // 晴天的约定
+  }
+  return page;
+}
+
+// Every UTF-8 page and reply becomes the program's text on arrival.
+void ConvertUtf8Page(benchmark::State& state) {
+  const std::string page = MakeUtf8Page(static_cast<size_t>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(ConvertCharset(page));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(page.size()));
+}
+
 }  // namespace
 
+BENCHMARK(ConvertUtf8Page)->Arg(64 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 BENCHMARK(ScanHeaders)->Arg(64 << 10)->Arg(256 << 10)->Unit(benchmark::kMillisecond);
 BENCHMARK(MergeCookieStrings)->Arg(64 << 10)->Arg(256 << 10)->Unit(benchmark::kMillisecond);
 BENCHMARK(SplitLines)->Arg(64 << 10)->Arg(256 << 10)->Unit(benchmark::kMillisecond);

@@ -1,7 +1,6 @@
 #include "web/gbk_pairs.h"
 
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "web/charset.h"
@@ -38,7 +37,7 @@ char16_t SingleCodePoint(const std::u16string& line) { return line.size() == 1 ?
 // pairs after it. The way back is built from the same table, so a character goes back to the bytes it came from.
 class PairTable {
  public:
-  PairTable() : table_((kGbkLastLeadByte - kGbkFirstLeadByte + 1) * kTrailCount, u'\uFFFD') {
+  PairTable() : table_((kGbkLastLeadByte - kGbkFirstLeadByte + 1) * kTrailCount, u'\uFFFD'), pairOf_(0x10000, 0) {
     for (unsigned lead = kGbkFirstLeadByte; lead <= kGbkLastLeadByte; ++lead) {
       std::string row;
       for (unsigned trail = kFirstTrail; trail <= kLastTrail; ++trail) {
@@ -59,22 +58,22 @@ class PairTable {
           const char pair[] = {static_cast<char>(lead), static_cast<char>(trail), '\n'};
           slot = SingleCodePoint(DecodeLines(std::string(pair, 3))[0]);
         }
-        if (slot >= 0x80 && slot != u'\uFFFD') pairs_.emplace(slot, static_cast<uint16_t>(lead << 8 | trail));
+        // The first pair of a character is its pair, should two pairs decode to it.
+        if (slot >= 0x80 && slot != u'\uFFFD' && pairOf_[slot] == 0) {
+          pairOf_[slot] = static_cast<uint16_t>(lead << 8 | trail);
+        }
       }
     }
   }
   char16_t Get(unsigned lead, unsigned trail) const { return table_[Index(lead, trail)]; }
-  uint16_t Find(char32_t c) const {
-    const auto found = pairs_.find(c);
-    return found == pairs_.end() ? 0 : found->second;
-  }
+  uint16_t Find(char32_t c) const { return c < pairOf_.size() ? pairOf_[c] : 0; }
 
  private:
   static size_t Index(unsigned lead, unsigned trail) {
     return (lead - kGbkFirstLeadByte) * kTrailCount + (trail - kFirstTrail);
   }
   std::vector<char16_t> table_;
-  std::unordered_map<char32_t, uint16_t> pairs_;
+  std::vector<uint16_t> pairOf_;  // by code point, every GBK character being in the Basic Multilingual Plane
 };
 
 const PairTable& Pairs() {
