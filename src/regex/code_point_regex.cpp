@@ -8,7 +8,7 @@
 
 #include "regex/ecma_pattern.h"
 
-char32_t FoldCaseBeyondAscii(char32_t c) {
+char16_t FoldCaseBeyondAscii(char16_t c) {
   if (c >= 0xC0 && c <= 0xDE) return c == 0xD7 ? c : c + 32;
   if (c >= 0x100 && c <= 0x17F) {
     // Latin Extended-A pairs its letters upper then lower, starting on an even code point in some runs and
@@ -46,10 +46,10 @@ enum ClassBit : uint32_t {
   kGraph = 1u << 13,
 };
 
-bool IsLineTerminator(char32_t c) { return c == 0x0A || c == 0x0D || c == 0x2028 || c == 0x2029; }
+bool IsLineTerminator(char16_t c) { return c == 0x0A || c == 0x0D || c == 0x2028 || c == 0x2029; }
 
 // ECMAScript's WhiteSpace (with the space separators of Unicode) and LineTerminator.
-bool IsEcmaSpace(char32_t c) {
+bool IsEcmaSpace(char16_t c) {
   return c == 0x09 || c == 0x0B || c == 0x0C || c == 0x20 || c == 0xA0 || c == 0xFEFF || c == 0x1680 || c == 0x180E ||
          (c >= 0x2000 && c <= 0x200A) || c == 0x202F || c == 0x205F || c == 0x3000 || IsLineTerminator(c);
 }
@@ -59,19 +59,19 @@ struct Scan;
 // The traits the engine reads characters through. Everything here is independent of the C library's
 // locale, so the native and the Windows build match alike.
 struct CodePointTraits {
-  typedef char32_t char_type;
+  typedef char16_t char_type;
   typedef std::size_t size_type;
-  typedef std::u32string string_type;
+  typedef std::u16string string_type;
   struct locale_type {};
   typedef uint32_t char_class_type;
 
-  static size_type length(const char_type* p) { return std::char_traits<char32_t>::length(p); }
+  static size_type length(const char_type* p) { return std::char_traits<char16_t>::length(p); }
   char_type translate(char_type c) const { return c; }
   char_type translate_nocase(char_type c) const { return FoldCase(c); }
   string_type transform(const char_type* p1, const char_type* p2) const { return string_type(p1, p2); }
   string_type transform_primary(const char_type* p1, const char_type* p2) const {
     string_type folded(p1, p2);
-    for (char32_t& c : folded) c = FoldCase(c);
+    for (char16_t& c : folded) c = FoldCase(c);
     return folded;
   }
 
@@ -85,7 +85,7 @@ struct CodePointTraits {
     int id = boost::BOOST_REGEX_DETAIL_NS::get_default_class_id(p1, p2);
     if (id < 0) {
       string_type lower(p1, p2);
-      for (char32_t& c : lower) c = FoldCase(c);
+      for (char16_t& c : lower) c = FoldCase(c);
       id = boost::BOOST_REGEX_DETAIL_NS::get_default_class_id(lower.data(), lower.data() + lower.size());
     }
     return kMasks[id + 1];
@@ -104,16 +104,16 @@ struct CodePointTraits {
 
   // Tested bit by bit, the common classes first: "\d" and "\w" come here for every character they meet.
   bool isctype(char_type c, char_class_type mask) const {
-    const bool upper = c >= U'A' && c <= U'Z';
-    const bool lower = c >= U'a' && c <= U'z';
-    const bool digit = c >= U'0' && c <= U'9';
+    const bool upper = c >= u'A' && c <= u'Z';
+    const bool lower = c >= u'a' && c <= u'z';
+    const bool digit = c >= u'0' && c <= u'9';
     if ((mask & kDigit) && digit) return true;
-    if ((mask & kWord) && (upper || lower || digit || c == U'_')) return true;
+    if ((mask & kWord) && (upper || lower || digit || c == u'_')) return true;
     if ((mask & kSpace) && IsEcmaSpace(c)) return true;
     if ((mask & kAlpha) && (upper || lower)) return true;
     if ((mask & kUpper) && upper) return true;
     if ((mask & kLower) && lower) return true;
-    if ((mask & kXDigit) && (digit || (c >= U'a' && c <= U'f') || (c >= U'A' && c <= U'F'))) return true;
+    if ((mask & kXDigit) && (digit || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'))) return true;
     if ((mask & kUnicode) && c > 0xFF) return true;
     if ((mask & kVertical) && (IsLineTerminator(c) || c == 0x0B || c == 0x0C || c == 0x85)) return true;
     if ((mask & kBlank) && IsEcmaSpace(c) && !IsLineTerminator(c) && c != 0x0B && c != 0x0C) return true;
@@ -121,14 +121,14 @@ struct CodePointTraits {
     if ((mask & kCntrl) && cntrl) return true;
     if ((mask & kPrint) && !cntrl) return true;
     if ((mask & kGraph) && !cntrl && !IsEcmaSpace(c)) return true;
-    return (mask & kPunct) && c < 0x80 && !cntrl && c != U' ' && !upper && !lower && !digit;
+    return (mask & kPunct) && c < 0x80 && !cntrl && c != u' ' && !upper && !lower && !digit;
   }
 
   int value(char_type c, int radix) const {
     int v = -1;
-    if (c >= U'0' && c <= U'9') v = static_cast<int>(c - U'0');
-    if (c >= U'a' && c <= U'z') v = static_cast<int>(c - U'a' + 10);
-    if (c >= U'A' && c <= U'Z') v = static_cast<int>(c - U'A' + 10);
+    if (c >= u'0' && c <= u'9') v = static_cast<int>(c - u'0');
+    if (c >= u'a' && c <= u'z') v = static_cast<int>(c - u'a' + 10);
+    if (c >= u'A' && c <= u'Z') v = static_cast<int>(c - u'A' + 10);
     return v < radix ? v : -1;
   }
 
@@ -140,8 +140,8 @@ struct CodePointTraits {
   mutable Scan* scan = nullptr;
 };
 
-typedef boost::basic_regex<char32_t, CodePointTraits> Engine;
-typedef boost::match_results<const char32_t*> EngineMatch;
+typedef boost::basic_regex<char16_t, CodePointTraits> Engine;
+typedef boost::match_results<const char16_t*> EngineMatch;
 
 // Work allowed for one scan, in the engine's unit (states visited; a backtracking step is one): a fixed part
 // that lets small texts run any pattern a person would write, and a part per character far above what the
@@ -158,7 +158,7 @@ constexpr std::ptrdiff_t kWorkPerClockCheck = 100000;
 
 // The first character at or after p (below end) that equals `target` once `fold` is or-ed into it, or end.
 // Blocks of sixteen are tested whole first: the compiler turns that into a few vector instructions.
-const char32_t* FindUnit(const char32_t* p, const char32_t* end, char32_t target, char32_t fold) {
+const char16_t* FindUnit(const char16_t* p, const char16_t* end, char16_t target, char16_t fold) {
   while (end - p >= 16) {
     uint16_t hit = 0;
     for (int j = 0; j < 16; ++j) hit |= static_cast<uint16_t>((p[j] | fold) == target);
@@ -171,7 +171,7 @@ const char32_t* FindUnit(const char32_t* p, const char32_t* end, char32_t target
 
 // One scan of a text: where matches may start, and what it may still spend.
 struct Scan {
-  const std::u32string& prefix;  // folded when case is ignored; empty when there is none
+  const std::u16string& prefix;  // folded when case is ignored; empty when there is none
   bool ignoreCase;
   std::ptrdiff_t remainingWork;
   std::chrono::steady_clock::time_point deadline;
@@ -186,10 +186,10 @@ struct Scan {
   }
 
   // Start of the next occurrence of the prefix in [p, end), or nullptr.
-  const char32_t* FindPrefix(const char32_t* p, const char32_t* end) const {
+  const char16_t* FindPrefix(const char16_t* p, const char16_t* end) const {
     if (static_cast<size_t>(end - p) < prefix.size()) return nullptr;
-    const char32_t* last = end - prefix.size();
-    const char32_t first = prefix[0];
+    const char16_t* last = end - prefix.size();
+    const char16_t first = prefix[0];
     if (ignoreCase && first >= 0x80) {
       for (; p <= last; ++p) {
         if (FoldCase(*p) == first && RestMatches(p)) return p;
@@ -197,7 +197,7 @@ struct Scan {
       return nullptr;
     }
     // An ASCII letter and its capital differ in bit 0x20 alone, and no other character folds onto them.
-    const char32_t fold = (ignoreCase && first >= U'a' && first <= U'z') ? 0x20 : 0;
+    const char16_t fold = (ignoreCase && first >= u'a' && first <= u'z') ? 0x20 : 0;
     for (;; ++p) {
       p = FindUnit(p, last + 1, first, fold);
       if (p > last) return nullptr;
@@ -205,7 +205,7 @@ struct Scan {
     }
   }
 
-  bool RestMatches(const char32_t* p) const {
+  bool RestMatches(const char16_t* p) const {
     for (size_t k = 1; k < prefix.size(); ++k) {
       if ((ignoreCase ? FoldCase(p[k]) : p[k]) != prefix[k]) return false;
     }
@@ -227,11 +227,11 @@ namespace boost {
 namespace BOOST_REGEX_DETAIL_NS {
 
 template <>
-inline bool is_separator<char32_t>(char32_t c) {
-  return c == U'\n';
+inline bool is_separator<char16_t>(char16_t c) {
+  return c == u'\n';
 }
 
-typedef perl_matcher<const char32_t*, std::allocator<sub_match<const char32_t*>>, CodePointTraits> CodePointMatcher;
+typedef perl_matcher<const char16_t*, std::allocator<sub_match<const char16_t*>>, CodePointTraits> CodePointMatcher;
 
 template <>
 void CodePointMatcher::estimate_max_state_count(std::random_access_iterator_tag*) {
@@ -260,8 +260,8 @@ bool CodePointMatcher::match_dot_repeat_slow() {
   const re_dot* dot = static_cast<const re_dot*>(rep->next.p);
   const bool greedy = rep->greedy && (!(m_match_flags & regex_constants::match_any) || m_independent);
   const std::size_t wanted = std::min(static_cast<std::size_t>(last - position), greedy ? rep->max : rep->min);
-  const char32_t* runEnd =
-      (match_any_mask & dot->mask) ? position + wanted : FindUnit(position, position + wanted, U'\n', 0);
+  const char16_t* runEnd =
+      (match_any_mask & dot->mask) ? position + wanted : FindUnit(position, position + wanted, u'\n', 0);
   const std::size_t count = static_cast<std::size_t>(runEnd - position);
   position = runEnd;
   if (count < rep->min) return false;
@@ -281,7 +281,7 @@ bool CodePointMatcher::find_restart_any() {
   Scan* scan = traits_inst.scan;
   if (scan && !scan->prefix.empty()) {
     for (;;) {
-      const char32_t* at = scan->FindPrefix(position, last);
+      const char16_t* at = scan->FindPrefix(position, last);
       if (at == nullptr) return false;
       position = at;
       if (match_prefix()) return true;
@@ -308,10 +308,10 @@ struct CodePointRegex::Impl {
   Engine engine;
   bool valid = false;
   bool ignoreCase = false;
-  std::u32string prefix;  // folded when case is ignored
+  std::u16string prefix;  // folded when case is ignored
 };
 
-CodePointRegex::CodePointRegex(const std::u32string& ecmaPattern, bool ignoreCase) : impl_(new Impl) {
+CodePointRegex::CodePointRegex(const std::u16string& ecmaPattern, bool ignoreCase) : impl_(new Impl) {
   impl_->ignoreCase = ignoreCase;
   const EnginePattern pattern = TranslateEcmaPattern(ecmaPattern);
   if (!pattern.valid) return;
@@ -326,7 +326,7 @@ CodePointRegex::CodePointRegex(const std::u32string& ecmaPattern, bool ignoreCas
   }
   impl_->prefix = pattern.prefix;
   if (ignoreCase) {
-    for (char32_t& c : impl_->prefix) c = FoldCase(c);
+    for (char16_t& c : impl_->prefix) c = FoldCase(c);
   }
 }
 
@@ -336,7 +336,7 @@ bool CodePointRegex::Valid() const { return impl_->valid; }
 
 int CodePointRegex::GroupCount() const { return impl_->valid ? static_cast<int>(impl_->engine.mark_count()) : 0; }
 
-CodePointRegex::Outcome CodePointRegex::FindAll(const char32_t* begin, const char32_t* end, bool multiline, bool global,
+CodePointRegex::Outcome CodePointRegex::FindAll(const char16_t* begin, const char16_t* end, bool multiline, bool global,
                                                 ScratchVector<int32_t>& spans) const {
   if (!impl_->valid) return Outcome::kDone;
   boost::match_flag_type flags = boost::match_default | boost::match_not_dot_newline;

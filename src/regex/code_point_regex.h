@@ -10,15 +10,15 @@
 
 #include "regex/scratch_block.h"
 
-char32_t FoldCaseBeyondAscii(char32_t c);
-inline char32_t FoldCase(char32_t c) {
+char16_t FoldCaseBeyondAscii(char16_t c);
+inline char16_t FoldCase(char16_t c) {
   if (c >= 0x80) return FoldCaseBeyondAscii(c);
-  return (c >= U'A' && c <= U'Z') ? static_cast<char32_t>(c + 32) : c;
+  return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c;
 }
 
 class CodePointRegex {
  public:
-  CodePointRegex(const std::u32string& ecmaPattern, bool ignoreCase);
+  CodePointRegex(const std::u16string& ecmaPattern, bool ignoreCase);
   ~CodePointRegex();
   CodePointRegex(const CodePointRegex&) = delete;
   CodePointRegex& operator=(const CodePointRegex&) = delete;
@@ -32,7 +32,7 @@ class CodePointRegex {
   // (GroupCount() + 1) * 2 values a match. After an empty match the next one is looked for one character
   // further on. The work allowed is linear in the text's length; beyond it the engine gives up, whatever
   // the pattern, so a search never runs for minutes.
-  Outcome FindAll(const char32_t* begin, const char32_t* end, bool multiline, bool global,
+  Outcome FindAll(const char16_t* begin, const char16_t* end, bool multiline, bool global,
                   ScratchVector<int32_t>& spans) const;
 
  private:

@@ -1,40 +1,50 @@
 #include "regex/ecma_pattern.h"
 
+#include <algorithm>
+
 namespace {
 
-bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
-bool IsOctal(char32_t c) { return c >= U'0' && c <= U'7'; }
-bool IsAsciiLetter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
+bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+bool IsOctal(char16_t c) { return c >= u'0' && c <= u'7'; }
+bool IsAsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 
-int HexValue(char32_t c) {
-  if (IsDigit(c)) return static_cast<int>(c - U'0');
-  if (c >= U'a' && c <= U'f') return static_cast<int>(c - U'a' + 10);
-  if (c >= U'A' && c <= U'F') return static_cast<int>(c - U'A' + 10);
+int HexValue(char16_t c) {
+  if (IsDigit(c)) return static_cast<int>(c - u'0');
+  if (c >= u'a' && c <= u'f') return static_cast<int>(c - u'a' + 10);
+  if (c >= u'A' && c <= u'F') return static_cast<int>(c - u'A' + 10);
   return -1;
 }
 
+// Units of the surrogate range stand for characters beyond U+FFFF in the engine's text (text_code_points.h): a
+// pattern's own "\uD83D" is a lone surrogate, which no character of the text is.
+constexpr char16_t kFirstSurrogate = 0xD800, kLastSurrogate = 0xDFFF;
+bool IsSurrogate(char16_t c) { return c >= kFirstSurrogate && c <= kLastSurrogate; }
+
+const std::u16string kAnything = u"[\\x{0}-\\x{FFFF}]";
+const std::u16string kNothing = u"[^\\x{0}-\\x{FFFF}]";
+
 // A character written so that the engine reads it as itself, inside or outside a set.
-void AppendLiteral(std::u32string& out, char32_t c) {
+void AppendLiteral(std::u16string& out, char16_t c) {
   if (IsAsciiLetter(c) || IsDigit(c) || c >= 0x80) {
     out += c;
     return;
   }
   static const char kHex[] = "0123456789ABCDEF";
-  out += U"\\x{";
+  out += u"\\x{";
   bool started = false;
   for (int shift = 12; shift >= 0; shift -= 4) {
     const unsigned digit = (c >> shift) & 0xF;
     if (digit != 0 || started || shift == 0) {
-      out += static_cast<char32_t>(kHex[digit]);
+      out += static_cast<char16_t>(kHex[digit]);
       started = true;
     }
   }
-  out += U'}';
+  out += u'}';
 }
 
 class Translator {
  public:
-  explicit Translator(const std::u32string& pattern) : p_(pattern), n_(pattern.size()) {}
+  explicit Translator(const std::u16string& pattern) : p_(pattern), n_(pattern.size()) {}
 
   EnginePattern Run() {
     EnginePattern result;
@@ -52,8 +62,9 @@ class Translator {
  private:
   // A class atom: a character, or a class escape such as "\d" (then `klass` holds its engine text).
   struct ClassAtom {
-    char32_t c = 0;
-    std::u32string klass;
+    char16_t c = 0;
+    std::u16string klass;
+    bool escaped = false;  // c came from an escape such as "\uD83D"
   };
 
   // Capture groups of the whole pattern, so that "\12" can be told from an octal escape.
@@ -61,14 +72,14 @@ class Translator {
     int count = 0;
     bool inClass = false;
     for (size_t i = 0; i < n_; ++i) {
-      const char32_t c = p_[i];
-      if (c == U'\\') {
+      const char16_t c = p_[i];
+      if (c == u'\\') {
         ++i;
       } else if (inClass) {
-        inClass = c != U']';
-      } else if (c == U'[') {
+        inClass = c != u']';
+      } else if (c == u'[') {
         inClass = true;
-      } else if (c == U'(' && (i + 1 >= n_ || p_[i + 1] != U'?')) {
+      } else if (c == u'(' && (i + 1 >= n_ || p_[i + 1] != u'?')) {
         ++count;
       }
     }
@@ -81,93 +92,93 @@ class Translator {
     const size_t firstDigit = j;
     while (j < n_ && IsDigit(p_[j])) ++j;
     if (j == firstDigit) return 0;
-    if (j < n_ && p_[j] == U',') {
+    if (j < n_ && p_[j] == u',') {
       ++j;
       while (j < n_ && IsDigit(p_[j])) ++j;
     }
-    return (j < n_ && p_[j] == U'}') ? j + 1 - i : 0;
+    return (j < n_ && p_[j] == u'}') ? j + 1 - i : 0;
   }
 
   bool QuantifierAt(size_t i) const {
     if (i >= n_) return false;
-    const char32_t c = p_[i];
-    return c == U'*' || c == U'+' || c == U'?' || (c == U'{' && CountLength(i) != 0);
+    const char16_t c = p_[i];
+    return c == u'*' || c == u'+' || c == u'?' || (c == u'{' && CountLength(i) != 0);
   }
 
-  void LiteralAtom(char32_t c, size_t next) {
+  void LiteralAtom(char16_t c, size_t next) {
     AppendLiteral(out_, c);
     canRepeat_ = true;
     if (!prefixOpen_) return;
     const bool quantified = QuantifierAt(next);
     // Only "+" promises the character; after any quantifier the text that follows no longer sits still.
-    if (!quantified || p_[next] == U'+') prefix_ += c;
+    if (!quantified || p_[next] == u'+') prefix_ += c;
     if (quantified) prefixOpen_ = false;
   }
 
-  void OtherAtom(const std::u32string& text) {
+  void OtherAtom(const std::u16string& text) {
     out_ += text;
     canRepeat_ = true;
     prefixOpen_ = false;
   }
 
   // Zero-width assertions do not move the match start, so they leave the prefix open.
-  void Assertion(const std::u32string& text, size_t next) {
+  void Assertion(const std::u16string& text, size_t next) {
     out_ += text;
     canRepeat_ = false;
     if (QuantifierAt(next)) prefixOpen_ = false;
   }
 
   bool Token(size_t& i) {
-    const char32_t c = p_[i];
+    const char16_t c = p_[i];
     switch (c) {
-      case U'\\':
+      case u'\\':
         return Escape(i);
-      case U'[':
+      case u'[':
         return Class(i);
-      case U'(':
+      case u'(':
         prefixOpen_ = false;
         canRepeat_ = false;
         ++depth_;
-        if (i + 1 < n_ && p_[i + 1] == U'?') {
-          if (i + 2 >= n_ || (p_[i + 2] != U':' && p_[i + 2] != U'=' && p_[i + 2] != U'!')) return false;
+        if (i + 1 < n_ && p_[i + 1] == u'?') {
+          if (i + 2 >= n_ || (p_[i + 2] != u':' && p_[i + 2] != u'=' && p_[i + 2] != u'!')) return false;
           out_.append(p_, i, 3);
           i += 3;
         } else {
-          out_ += U'(';
+          out_ += u'(';
           ++i;
         }
         return true;
-      case U')':
+      case u')':
         if (depth_ == 0) return false;
         --depth_;
-        OtherAtom(U")");
+        OtherAtom(u")");
         ++i;
         return true;
-      case U'|':
+      case u'|':
         if (depth_ == 0) topLevelAlternative_ = true;
         prefixOpen_ = false;
         canRepeat_ = false;
-        out_ += U'|';
+        out_ += u'|';
         ++i;
         return true;
-      case U'^':
-        Assertion(U"^", i + 1);
+      case u'^':
+        Assertion(u"^", i + 1);
         ++i;
         return true;
-      case U'$':
-        Assertion(U"$", i + 1);
+      case u'$':
+        Assertion(u"$", i + 1);
         prefixOpen_ = false;
         ++i;
         return true;
-      case U'.':
-        OtherAtom(U".");
+      case u'.':
+        OtherAtom(u".");
         ++i;
         return true;
-      case U'*':
-      case U'+':
-      case U'?':
-      case U'{':
-        if (c != U'{' || CountLength(i) != 0) return Quantifier(i);
+      case u'*':
+      case u'+':
+      case u'?':
+      case u'{':
+        if (c != u'{' || CountLength(i) != 0) return Quantifier(i);
         LiteralAtom(c, i + 1);
         ++i;
         return true;
@@ -180,26 +191,26 @@ class Translator {
 
   bool Quantifier(size_t& i) {
     if (!canRepeat_) return false;  // nothing to repeat
-    const size_t length = p_[i] == U'{' ? CountLength(i) : 1;
-    if (p_[i] == U'{') {
+    const size_t length = p_[i] == u'{' ? CountLength(i) : 1;
+    if (p_[i] == u'{') {
       // "{5,2}" is an error.
       size_t j = i + 1;
       unsigned long long low = 0, high = 0;
-      for (; IsDigit(p_[j]); ++j) low = low > 100000000 ? low : low * 10 + (p_[j] - U'0');
+      for (; IsDigit(p_[j]); ++j) low = low > 100000000 ? low : low * 10 + (p_[j] - u'0');
       high = low;
-      if (p_[j] == U',') {
+      if (p_[j] == u',') {
         high = ~0ull;
         if (IsDigit(p_[j + 1])) {
           high = 0;
-          for (++j; IsDigit(p_[j]); ++j) high = high > 100000000 ? high : high * 10 + (p_[j] - U'0');
+          for (++j; IsDigit(p_[j]); ++j) high = high > 100000000 ? high : high * 10 + (p_[j] - u'0');
         }
       }
       if (high < low) return false;
     }
     out_.append(p_, i, length);
     i += length;
-    if (i < n_ && p_[i] == U'?') {
-      out_ += U'?';
+    if (i < n_ && p_[i] == u'?') {
+      out_ += u'?';
       ++i;
     }
     prefixOpen_ = false;
@@ -208,50 +219,50 @@ class Translator {
   }
 
   // Reads the character of an escape whose meaning is one character; false when it is not one.
-  bool EscapedCharacter(size_t& i, bool inClass, char32_t& value) {
-    const char32_t e = p_[i + 1];
+  bool EscapedCharacter(size_t& i, bool inClass, char16_t& value) {
+    const char16_t e = p_[i + 1];
     switch (e) {
-      case U'f':
+      case u'f':
         value = 0x0C;
         i += 2;
         return true;
-      case U'n':
+      case u'n':
         value = 0x0A;
         i += 2;
         return true;
-      case U'r':
+      case u'r':
         value = 0x0D;
         i += 2;
         return true;
-      case U't':
+      case u't':
         value = 0x09;
         i += 2;
         return true;
-      case U'v':
+      case u'v':
         value = 0x0B;
         i += 2;
         return true;
-      case U'b':
+      case u'b':
         if (!inClass) return false;
         value = 0x08;
         i += 2;
         return true;
-      case U'c':
+      case u'c':
         if (i + 2 < n_ && IsAsciiLetter(p_[i + 2])) {
           value = p_[i + 2] % 32;
           i += 3;
         } else {
-          value = U'\\';  // a lone "\c" stands for itself
+          value = u'\\';  // a lone "\c" stands for itself
           i += 1;
         }
         return true;
-      case U'x':
-      case U'u': {
-        const size_t digits = e == U'x' ? 2 : 4;
-        char32_t v = 0;
+      case u'x':
+      case u'u': {
+        const size_t digits = e == u'x' ? 2 : 4;
+        char16_t v = 0;
         size_t k = 0;
         for (; k < digits && i + 2 + k < n_ && HexValue(p_[i + 2 + k]) >= 0; ++k) {
-          v = v * 16 + static_cast<char32_t>(HexValue(p_[i + 2 + k]));
+          v = v * 16 + static_cast<char16_t>(HexValue(p_[i + 2 + k]));
         }
         if (k == digits) {
           value = v;
@@ -272,17 +283,17 @@ class Translator {
         i += 2;
         return true;
       }
-      char32_t v = 0;
+      char16_t v = 0;
       size_t k = 1;
-      for (; k <= 3 && i + k < n_ && IsOctal(p_[i + k]) && v * 8 + (p_[i + k] - U'0') <= 0377; ++k) {
-        v = v * 8 + (p_[i + k] - U'0');
+      for (; k <= 3 && i + k < n_ && IsOctal(p_[i + k]) && v * 8 + (p_[i + k] - u'0') <= 0377; ++k) {
+        v = v * 8 + (p_[i + k] - u'0');
       }
       value = v;
       i += k;
       return true;
     }
-    if (e == U'd' || e == U'D' || e == U's' || e == U'S' || e == U'w' || e == U'W') return false;
-    if (!inClass && (e == U'b' || e == U'B')) return false;
+    if (e == u'd' || e == u'D' || e == u's' || e == u'S' || e == u'w' || e == u'W') return false;
+    if (!inClass && (e == u'b' || e == u'B')) return false;
     value = e;  // identity escape: "\"", "\/", "\.", also letters without a meaning
     i += 2;
     return true;
@@ -290,109 +301,133 @@ class Translator {
 
   bool Escape(size_t& i) {
     if (i + 1 >= n_) return false;
-    const char32_t e = p_[i + 1];
-    if (e == U'd' || e == U'D' || e == U's' || e == U'S' || e == U'w' || e == U'W') {
-      OtherAtom(std::u32string{U'\\', e});
+    const char16_t e = p_[i + 1];
+    if (e == u'd' || e == u'D' || e == u's' || e == u'S' || e == u'w' || e == u'W') {
+      OtherAtom(std::u16string{u'\\', e});
       i += 2;
       return true;
     }
-    if (e == U'b' || e == U'B') {
-      Assertion(std::u32string{U'\\', e}, i + 2);
+    if (e == u'b' || e == u'B') {
+      Assertion(std::u16string{u'\\', e}, i + 2);
       i += 2;
       return true;
     }
-    if (e >= U'1' && e <= U'9') {
+    if (e >= u'1' && e <= u'9') {
       size_t j = i + 1;
       int number = 0;
-      for (; j < n_ && IsDigit(p_[j]); ++j) number = number > 100000 ? number : number * 10 + (p_[j] - U'0');
+      for (; j < n_ && IsDigit(p_[j]); ++j) number = number > 100000 ? number : number * 10 + (p_[j] - u'0');
       if (number <= groups_) {
-        std::u32string reference = U"\\g{";
-        for (char32_t d : std::to_string(number)) reference += d;
-        reference += U'}';
+        std::u16string reference = u"\\g{";
+        for (char16_t d : std::to_string(number)) reference += d;
+        reference += u'}';
         OtherAtom(reference);
         i = j;
         return true;
       }
     }
-    char32_t value = 0;
+    char16_t value = 0;
     EscapedCharacter(i, false, value);
-    LiteralAtom(value, i);
+    if (IsSurrogate(value)) {
+      OtherAtom(kNothing);  // no character of the text is a lone surrogate
+    } else {
+      LiteralAtom(value, i);
+    }
     return true;
   }
 
   bool ReadClassAtom(size_t& i, ClassAtom& atom) {
-    if (p_[i] != U'\\') {
+    if (p_[i] != u'\\') {
       atom.c = p_[i++];
       return true;
     }
     if (i + 1 >= n_) return false;
-    const char32_t e = p_[i + 1];
-    if (e == U'd' || e == U'D' || e == U's' || e == U'S' || e == U'w' || e == U'W') {
-      atom.klass = std::u32string{U'\\', e};
+    const char16_t e = p_[i + 1];
+    if (e == u'd' || e == u'D' || e == u's' || e == u'S' || e == u'w' || e == u'W') {
+      atom.klass = std::u16string{u'\\', e};
       i += 2;
       return true;
     }
-    if (e == U'B') {
+    if (e == u'B') {
       atom.c = e;
       i += 2;
       return true;
     }
+    atom.escaped = true;
     return EscapedCharacter(i, true, atom.c);
   }
 
-  void AppendClassAtom(std::u32string& set, const ClassAtom& atom) {
-    if (atom.klass.empty()) {
+  // False when the atom stands for nothing: an escaped lone surrogate, which no character of the text is (a
+  // surrogate unit that came as a character of the pattern stands for that character beyond U+FFFF).
+  bool AppendClassAtom(std::u16string& set, const ClassAtom& atom) {
+    if (!atom.klass.empty()) {
+      set += atom.klass;
+    } else if (!(atom.escaped && IsSurrogate(atom.c))) {
       AppendLiteral(set, atom.c);
     } else {
-      set += atom.klass;
+      return false;
     }
+    return true;
+  }
+
+  // The range less its part among the surrogates (whose units stand for characters beyond U+FFFF in no order
+  // of their own); false when nothing is left.
+  bool AppendRange(std::u16string& set, char16_t first, char16_t last) {
+    bool any = false;
+    const auto piece = [&](char16_t from, char16_t to) {
+      if (from > to) return;
+      AppendLiteral(set, from);
+      set += u'-';
+      AppendLiteral(set, to);
+      any = true;
+    };
+    piece(first, std::min<char16_t>(last, kFirstSurrogate - 1));
+    piece(std::max<char16_t>(first, kLastSurrogate + 1), last);
+    return any;
   }
 
   bool Class(size_t& i) {
     size_t j = i + 1;
-    const bool negated = j < n_ && p_[j] == U'^';
+    const bool negated = j < n_ && p_[j] == u'^';
     if (negated) ++j;
-    std::u32string set = negated ? U"[^" : U"[";
+    std::u16string set = negated ? u"[^" : u"[";
     bool empty = true;
-    while (j < n_ && p_[j] != U']') {
+    while (j < n_ && p_[j] != u']') {
       ClassAtom first;
       if (!ReadClassAtom(j, first)) return false;
-      empty = false;
-      if (j + 1 < n_ && p_[j] == U'-' && p_[j + 1] != U']') {
+      if (j + 1 < n_ && p_[j] == u'-' && p_[j + 1] != u']') {
         size_t k = j + 1;
         ClassAtom last;
         if (!ReadClassAtom(k, last)) return false;
         if (first.klass.empty() && last.klass.empty()) {
           if (last.c < first.c) return false;  // range out of order
-          AppendLiteral(set, first.c);
-          set += U'-';
-          AppendLiteral(set, last.c);
+          if (AppendRange(set, first.c, last.c)) empty = false;
         } else {
           // A class escape at either end makes the "-" a plain character.
           AppendClassAtom(set, first);
-          AppendLiteral(set, U'-');
+          AppendLiteral(set, u'-');
           AppendClassAtom(set, last);
+          empty = false;
         }
         j = k;
         continue;
       }
-      AppendClassAtom(set, first);
+      if (AppendClassAtom(set, first)) empty = false;
     }
     if (j >= n_) return false;  // no closing "]"
     if (empty) {
       // "[]" matches nothing and "[^]" any character.
-      set = negated ? U"[\\x{0}-\\x{FFFF}]" : U"[^\\x{0}-\\x{FFFF}]";
+      set = negated ? kAnything : kNothing;
     } else {
-      set += U']';
+      set += u']';
     }
     OtherAtom(set);
     i = j + 1;
     return true;
   }
 
-  const std::u32string& p_;
+  const std::u16string& p_;
   const size_t n_;
-  std::u32string out_, prefix_;
+  std::u16string out_, prefix_;
   int groups_ = 0;
   int depth_ = 0;
   bool prefixOpen_ = true;
@@ -402,4 +437,4 @@ class Translator {
 
 }  // namespace
 
-EnginePattern TranslateEcmaPattern(const std::u32string& pattern) { return Translator(pattern).Run(); }
+EnginePattern TranslateEcmaPattern(const std::u16string& pattern) { return Translator(pattern).Run(); }

@@ -10,10 +10,10 @@
 
 struct EnginePattern {
   bool valid = false;
-  std::u32string source;  // the pattern in the engine's syntax
+  std::u16string source;  // the pattern in the engine's syntax
   // Text every match starts with (case-folded by the caller when case is ignored); empty when there is none.
   // Matching only needs to be tried where it occurs.
-  std::u32string prefix;
+  std::u16string prefix;
 };
 
-EnginePattern TranslateEcmaPattern(const std::u32string& pattern);
+EnginePattern TranslateEcmaPattern(const std::u16string& pattern);

@@ -58,9 +58,10 @@ bool RegexMatcher::Match(const std::string& pattern, const std::string& subject,
     state_ = state;  // pattern and subject are kept whatever becomes of the matching
     // Offsets are ints in the interface; a longer subject is one the engine gives up on.
     if (subject.size() > static_cast<size_t>(INT_MAX)) return false;
-    const CodePointRegex engine(TextCodePoints(state->pattern).str(), !caseSensitive);
+    AstralUnits astral;  // one character beyond U+FFFF, one unit, in pattern and subject alike
+    const CodePointRegex engine(TextCodePoints(state->pattern, astral).str(), !caseSensitive);
     if (!engine.Valid()) return false;
-    const TextCodePoints text(state->subject(), state->subjectSize);
+    const TextCodePoints text(state->subject(), state->subjectSize, astral);
     ScratchVector<int32_t> spans;
     if (engine.FindAll(text.begin(), text.end(), multiline, global, spans) != CodePointRegex::Outcome::kDone) {
       return false;

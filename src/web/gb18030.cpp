@@ -83,16 +83,6 @@ size_t Gb18030CharLength(const std::string& text, size_t i) {
   return IsGbkTrailByte(static_cast<unsigned char>(text[i + 1])) ? 2 : 1;
 }
 
-size_t Gb18030CutPoint(const std::string& text, size_t bytes) {
-  if (bytes >= text.size()) return text.size();
-  size_t at = 0;
-  while (true) {
-    const size_t next = at + Gb18030CharLength(text, at);
-    if (next > bytes) return at;
-    at = next;
-  }
-}
-
 std::u32string CodePointsFromGb18030(const std::string& text) {
   std::u32string out;
   out.reserve(text.size());

@@ -27,9 +27,6 @@ bool Gb18030FourBytesOf(char32_t c, char out[4]);
 // (0x40-0xFE but 0x7F), else 1. A stray lead byte is a character of its own, so it never swallows a line end.
 size_t Gb18030CharLength(const std::string& text, size_t i);
 
-// The longest start of `text` of at most `bytes` bytes that ends at a character boundary.
-size_t Gb18030CutPoint(const std::string& text, size_t bytes);
-
 // Whole texts. Bytes that are no character decode to U+FFFD (0x80 alone is the euro sign of code page 936);
 // `missing` stands for what has no form: lone surrogates, and U+FFFD, the mark of what could not be decoded.
 std::u32string CodePointsFromGb18030(const std::string& text);

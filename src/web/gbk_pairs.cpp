@@ -9,7 +9,7 @@
 namespace {
 
 constexpr unsigned kFirstTrail = 0x40, kLastTrail = 0xFE;
-constexpr unsigned kTrailCount = kLastTrail - kFirstTrail + 1;  // table columns, 0x7F included
+constexpr unsigned kTrailCount = kGbkPairColumns;  // 0x7F included
 constexpr size_t kPairsPerRow = kTrailCount - 1;
 
 // UTF-16 units of `gbk` through the platform's code page 936 converter, split at the line feeds that separate
@@ -66,6 +66,7 @@ class PairTable {
     }
   }
   char16_t Get(unsigned lead, unsigned trail) const { return table_[Index(lead, trail)]; }
+  const char16_t* Table() const { return table_.data(); }
   uint16_t Find(char32_t c) const { return c < pairOf_.size() ? pairOf_[c] : 0; }
 
  private:
@@ -87,5 +88,7 @@ char16_t GbkPairCodePoint(unsigned char lead, unsigned char trail) {
   if (!IsGbkLeadByte(lead) || !IsGbkTrailByte(trail)) return 0;
   return Pairs().Get(lead, trail);
 }
+
+const char16_t* GbkPairTable() { return Pairs().Table(); }
 
 uint16_t GbkPairOf(char32_t c) { return c < 0x80 ? 0 : Pairs().Find(c); }

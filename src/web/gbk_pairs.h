@@ -7,6 +7,11 @@
 // (lead 0x81-0xFE, trail 0x40-0xFE but 0x7F).
 char16_t GbkPairCodePoint(unsigned char lead, unsigned char trail);
 
+// The table behind GbkPairCodePoint, for loops over long texts: the code point of lead/trail (a pair's shape)
+// is table[(lead - 0x81) * kGbkPairColumns + trail - 0x40].
+constexpr unsigned kGbkPairColumns = 0xFE - 0x40 + 1;
+const char16_t* GbkPairTable();
+
 // The pair of code point `c` as lead << 8 | trail, or 0 when code page 936 has no pair for it.
 uint16_t GbkPairOf(char32_t c);
 

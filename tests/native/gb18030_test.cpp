@@ -110,12 +110,9 @@ TEST(Gb18030, BadBytesAreOneCharacterEach) {
   for (const Case& c : cases) EXPECT_EQ(CodePointsFromGb18030(c.bytes), c.points) << c.bytes;
 }
 
-// Cuts fall between characters, never inside a four-byte sequence; searches for ASCII or GBK text never match
-// inside one.
-TEST(Gb18030, CutsAndSearchesKeepFourByteCharactersWhole) {
+// A four-byte sequence is one character; searches for ASCII or GBK text never match inside one.
+TEST(Gb18030, SearchesKeepFourByteCharactersWhole) {
   const std::string text = "a" + kSo + kZhong + kGrin;  // boundaries 0 1 5 7 11
-  const size_t cuts[][2] = {{0, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 5}, {6, 5}, {7, 7}, {10, 7}, {11, 11}, {99, 11}};
-  for (const auto& cut : cuts) EXPECT_EQ(Gb18030CutPoint(text, cut[0]), cut[1]) << cut[0];
   const size_t lengths[][2] = {{0, 1}, {1, 4}, {5, 2}, {7, 4}};
   for (const auto& length : lengths) EXPECT_EQ(Gb18030CharLength(text, length[0]), length[1]) << length[0];
   EXPECT_EQ(FindInText(kSo, "2"), -1);

@@ -433,18 +433,20 @@ TEST(RegexMatcherLargeSubjects, CatastrophicBacktrackingGivesUp) {
 
 // The decoder behind the matcher: code points and the way back to byte offsets.
 TEST(TextCodePoints, DecodesAndMapsBack) {
+  AstralUnits astral;
   const TextCodePoints text("a" + kZhong +
-                           "\x80"
-                           "b\xFF" +
-                           kWen);
+                                "\x80"
+                                "b\xFF" +
+                                kWen,
+                            astral);
   ASSERT_EQ(text.size(), 6u);
-  EXPECT_EQ(text.str(), U"a\u4E2D\u20ACb\uFFFD\u6587");
+  EXPECT_EQ(text.str(), u"a\u4E2D\u20ACb\uFFFD\u6587");
   const size_t offsets[] = {0, 1, 3, 4, 5, 6, 8};
   for (size_t i = 0; i <= text.size(); ++i) EXPECT_EQ(text.ByteOffset(i), offsets[i]) << i;
   // Past a block of 64 characters, with two-byte characters on both sides of the boundary.
   std::string mixed;
   for (int i = 0; i < 100; ++i) mixed += (i % 3 == 0) ? kZhong : "x";
-  const TextCodePoints long_text(mixed);
+  const TextCodePoints long_text(mixed, astral);
   size_t bytes = 0;
   for (size_t i = 0; i < long_text.size(); ++i) {
     EXPECT_EQ(long_text.ByteOffset(i), bytes) << i;
@@ -453,18 +455,21 @@ TEST(TextCodePoints, DecodesAndMapsBack) {
   EXPECT_EQ(long_text.ByteOffset(long_text.size()), mixed.size());
 }
 
-// Four-byte characters are one code point each (beyond U+FFFF too), and offsets step over all four bytes;
-// a four-byte shape that is no character is one U+FFFD.
-TEST(TextCodePoints, FourByteCharactersAreOneCodePoint) {
-  const std::string kSo = "\x83\x32\x81\x31", kGrin = "\x94\x39\xFC\x36", kUnassigned = "\xFE\x39\xFE\x39";
-  const TextCodePoints text("a" + kSo + kZhong + kGrin + "\x81" "," + kUnassigned);
-  EXPECT_EQ(text.str(), U"a\uC18C\u4E2D\U0001F600\uFFFD,\uFFFD");
-  const size_t offsets[] = {0, 1, 5, 7, 11, 12, 13, 17};
+const std::string kSo = "\x83\x32\x81\x31", kGrin = "\x94\x39\xFC\x36", kNote = "\x94\x39\xC1\x39";
+
+// A four-byte character is one unit (beyond U+FFFF, a unit of its own from the surrogate range, the same for
+// the same character), and offsets step over all four bytes; a four-byte shape that is no character is U+FFFD.
+TEST(TextCodePoints, FourByteCharactersAreOneUnit) {
+  AstralUnits astral;
+  const std::string kUnassigned = "\xFE\x39\xFE\x39";
+  const TextCodePoints text("a" + kSo + kZhong + kGrin + "\x81" "," + kUnassigned + kNote + kGrin, astral);
+  EXPECT_EQ(text.str(), u"a\uC18C\u4E2D\xD800\uFFFD,\uFFFD\xD801\xD800");
+  const size_t offsets[] = {0, 1, 5, 7, 11, 12, 13, 17, 21, 25};
   ASSERT_EQ(text.size() + 1, std::size(offsets));
   for (size_t i = 0; i <= text.size(); ++i) EXPECT_EQ(text.ByteOffset(i), offsets[i]) << i;
   std::string mixed;
   for (int i = 0; i < 200; ++i) mixed += (i % 5 == 0) ? kGrin : (i % 5 == 1) ? kZhong : "x";
-  const TextCodePoints long_text(mixed);
+  const TextCodePoints long_text(mixed, astral);
   size_t bytes = 0;
   for (size_t i = 0; i < long_text.size(); ++i) {
     EXPECT_EQ(long_text.ByteOffset(i), bytes) << i;
@@ -473,34 +478,51 @@ TEST(TextCodePoints, FourByteCharactersAreOneCodePoint) {
   EXPECT_EQ(long_text.ByteOffset(long_text.size()), mixed.size());
 }
 
-// The matcher sees a four-byte character as one: "." takes it whole, and what it cuts keeps all four bytes.
+// The matcher sees a four-byte character as one: "." takes it whole, a literal one matches only itself, and
+// what is cut keeps all four bytes. A pattern's own lone surrogate escape matches no character.
 TEST(RegexMatcher, FourByteCharactersMatchWhole) {
-  const std::string kGrin = "\x94\x39\xFC\x36", kSo = "\x83\x32\x81\x31";
+  const struct {
+    std::string pattern, subject;
+    std::vector<std::string> matches;
+  } cases[] = {
+      {"<b>(.)(.)</b>", "<b>" + kGrin + kSo + "</b>", {"<b>" + kGrin + kSo + "</b>"}},
+      {kSo + "+", "x" + kSo + kSo + "y", {kSo + kSo}},
+      {kGrin, kNote + kGrin + kNote, {kGrin}},
+      {"[" + kNote + "x]+", kGrin + kNote + "x" + kGrin, {kNote + "x"}},
+      {"[^a]", kGrin, {kGrin}},
+      {".{2}", kGrin + kNote + kGrin, {kGrin + kNote}},
+      {"\\d", kSo + kGrin, {}},  // the digits inside a four-byte character are not the text's
+      {"\\uD83D", kGrin, {}},
+      {"[\\uD800-\\uDFFF]", kGrin + kNote, {}},
+      {"[\\u0041-\\uFFFF]+", "A" + kSo + kGrin, {"A" + kSo}},
+  };
+  for (const auto& c : cases) {
+    RegexMatcher m;
+    ASSERT_TRUE(m.Match(c.pattern, c.subject)) << c.pattern;
+    std::vector<std::string> found;
+    for (int i = 1; i <= m.MatchCount(); ++i) found.push_back(m.MatchText(i));
+    EXPECT_EQ(found, c.matches) << c.pattern;
+  }
   RegexMatcher m;
   ASSERT_TRUE(m.Match("<b>(.)(.)</b>", "<b>" + kGrin + kSo + "</b>"));
   EXPECT_EQ(m.SubMatchText(1, 1), kGrin);
   EXPECT_EQ(m.SubMatchText(1, 2), kSo);
-  ASSERT_TRUE(m.Match(kSo + "+", "x" + kSo + kSo + "y"));
-  EXPECT_EQ(m.MatchText(1), kSo + kSo);
-  // A digit inside a four-byte character is not a digit of the text.
-  ASSERT_TRUE(m.Match("\\d", kSo + kGrin));
-  EXPECT_EQ(m.MatchCount(), 0);
 }
 
 TEST(EcmaPattern, PrefixIsWhatEveryMatchStartsWith) {
   struct Case {
-    std::u32string pattern, prefix;
+    std::u16string pattern, prefix;
   } cases[] = {
-      {U"data-index=\".+\"", U"data-index=\""},
-      {U"^\\bab\\\"c", U"ab\"c"},
-      {U"abc?", U"ab"},
-      {U"abc+d", U"abc"},
-      {U"ab{2}", U"a"},
-      {U"a|b", U""},
-      {U"(a)b", U""},
-      {U"[a]b", U""},
-      {U"\\u4e2Dx", U"\u4E2Dx"},
-      {U"a{x", U"a{x"},
+      {u"data-index=\".+\"", u"data-index=\""},
+      {u"^\\bab\\\"c", u"ab\"c"},
+      {u"abc?", u"ab"},
+      {u"abc+d", u"abc"},
+      {u"ab{2}", u"a"},
+      {u"a|b", u""},
+      {u"(a)b", u""},
+      {u"[a]b", u""},
+      {u"\\u4e2Dx", u"\u4E2Dx"},
+      {u"a{x", u"a{x"},
   };
   for (const auto& c : cases) {
     const EnginePattern p = TranslateEcmaPattern(c.pattern);
