@@ -38,7 +38,9 @@
 
 namespace {
 
-constexpr UINT kTimeoutMs = 5000;
+// A window just started on a new Wine prefix can be busy for seconds (fonts, first drawing); the scenarios
+// wait for states, so a question waits for its answer as long as a scenario would.
+constexpr UINT kTimeoutMs = 20000;
 constexpr size_t kCellCharacters = 32768;
 
 std::string Utf8(const std::wstring& wide) {
