@@ -37,6 +37,17 @@ std::vector<ListRow> TableRows() {
   };
 }
 
+// What each format writes of the rows.
+struct FormatBytes {
+  const char* format;
+  std::string bytes;
+};
+
+void ExpectListBytes(const std::vector<ListRow>& rows, const ListOptions& options,
+                     const std::vector<FormatBytes>& cases) {
+  for (const auto& c : cases) EXPECT_EQ(FindListFormat(c.format)->write(rows, options), c.bytes) << c.format;
+}
+
 TEST(ListFormats, ExactBytesOfEveryFormat) {
   ListOptions options;
   options.siteAddress = "http://www.site.test/";
@@ -93,10 +104,7 @@ TEST(ListFormats, ExactBytesOfEveryFormat) {
 TEST(ListFormats, EscapesDecodedForMachinesAndKeptInTheDownlist) {
   const std::vector<ListRow> rows = {{Gbk(R"(摇滚\/民谣 \"现场\"\t\u4e2d\ud83c\udfb5)"), "HD", "1MB",
                                       R"(http:\/\/h\/media\/18\/2.flv)", "18", 1}};
-  const struct {
-    const char* format;
-    std::string bytes;
-  } cases[] = {
+  ExpectListBytes(rows, ListOptions(), {
       {"aria2", "http://h/media/18/2.flv\n  out=HD-摇滚_民谣 _现场__中\U0001F3B5.flv\n"},
       {"urls", "http://h/media/18/2.flv\n"},
       {"tsv", "摇滚/民谣 \"现场\" 中\U0001F3B5\tHD\t1MB\thttp://h/media/18/2.flv\n"},
@@ -104,8 +112,7 @@ TEST(ListFormats, EscapesDecodedForMachinesAndKeptInTheDownlist) {
                 R"("url":"http://h/media/18/2.flv","videoId":"18"})" "\n"},
       {"downlist", Gbk(R"(filename=HD-摇滚__民谣 __现场___t_u4e2d_ud83c_udfb5&fileurl=http:\/\/h\/media\/18\/2.flv)"
                        "\r\n")},
-  };
-  for (const auto& c : cases) EXPECT_EQ(FindListFormat(c.format)->write(rows, ListOptions()), c.bytes) << c.format;
+  });
 }
 
 // Titles beyond GBK (Korean, accented Latin, emoji) arrive as four-byte characters of the program's text: the
@@ -115,10 +122,7 @@ TEST(ListFormats, EveryScriptReachesTheUtf8ListsAndGbkListsMarkWhatTheyLack) {
   const std::vector<ListRow> rows = {{title, ConvertCharset("超清"), "1MB", url, "1", 1}};
   ListOptions options;
   options.siteAddress = "http://www.site.test/";
-  const struct {
-    const char* format;
-    std::string bytes;
-  } cases[] = {
+  ExpectListBytes(rows, options, {
       {"aria2", "http://h/media/한/1.mp4\n  out=超清-소녀시대 Motörhead 😀 中.mp4\n"},
       {"urls", "http://h/media/한/1.mp4\n"},
       {"tsv", "소녀시대 Motörhead 😀 中\t超清\t1MB\thttp://h/media/한/1.mp4\n"},
@@ -126,8 +130,7 @@ TEST(ListFormats, EveryScriptReachesTheUtf8ListsAndGbkListsMarkWhatTheyLack) {
                 R"("url":"http://h/media/한/1.mp4","videoId":"1"})" "\n"},
       {"downlist", Gbk("filename=超清-____ Mot_rhead _ 中&fileurl=http://h/media/_/1.mp4\r\n")},
       {"ef2", "<\r\nhttp://h/media/_/1.mp4\r\nreferer: http://www.site.test/\r\n>\r\n"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(FindListFormat(c.format)->write(rows, options), c.bytes) << c.format;
+  });
 }
 
 TEST(ListFormats, JsonArrayIsIndentedAndEmptyListsAreEmpty) {

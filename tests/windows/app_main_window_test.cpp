@@ -115,19 +115,33 @@ TEST_F(AppMainWindow, AutoExportStateLivesInTheMenuItem) {
   }
 }
 
+// Both formats the program puts on the clipboard, as another program reads them.
+struct ClipboardFormats {
+  std::wstring unicode;
+  std::string bytes;
+};
+
+ClipboardFormats ReadClipboardFormats() {
+  ClipboardFormats read;
+  if (!OpenClipboard(nullptr)) return read;
+  if (HANDLE unicode = GetClipboardData(CF_UNICODETEXT)) {
+    read.unicode = static_cast<const wchar_t*>(GlobalLock(unicode));
+    GlobalUnlock(unicode);
+  }
+  if (HANDLE bytes = GetClipboardData(CF_TEXT)) {
+    read.bytes = static_cast<const char*>(GlobalLock(bytes));
+    GlobalUnlock(bytes);
+  }
+  CloseClipboard();
+  return read;
+}
+
 TEST_F(AppMainWindow, ClipboardCarriesUnicodeAndCodePage936Text) {
   ResultWindow& w = window_.results();
   ASSERT_TRUE(w.SetClipboardText(kAddress));
-  ASSERT_TRUE(OpenClipboard(nullptr));
-  HANDLE unicode = GetClipboardData(CF_UNICODETEXT);
-  ASSERT_NE(unicode, nullptr);
-  EXPECT_STREQ(static_cast<const wchar_t*>(GlobalLock(unicode)), L"http://127.0.0.1/\u89c6\u9891/video/1");
-  GlobalUnlock(unicode);
-  HANDLE bytes = GetClipboardData(CF_TEXT);
-  ASSERT_NE(bytes, nullptr);
-  EXPECT_STREQ(static_cast<const char*>(GlobalLock(bytes)), kAddress);
-  GlobalUnlock(bytes);
-  CloseClipboard();
+  const ClipboardFormats read = ReadClipboardFormats();
+  EXPECT_EQ(read.unicode, L"http://127.0.0.1/\u89c6\u9891/video/1");
+  EXPECT_EQ(read.bytes, kAddress);
   EXPECT_EQ(w.ClipboardText(), kAddress);
   ASSERT_TRUE(w.SetClipboardText("a\r\nb\r\n"));
   EXPECT_EQ(w.ClipboardText(), "a\r\nb\r\n");
@@ -139,18 +153,11 @@ TEST_F(AppMainWindow, ClipboardWideTextCarriesEveryScript) {
   ResultWindow& w = window_.results();
   const std::string text = "\x83\x32\x81\x31 Mot\x81\x30\x8B\x32rhead \x94\x39\xFC\x36\xD6\xD0";  // 소 Motörhead 😀中
   ASSERT_TRUE(w.SetClipboardText(text));
-  ASSERT_TRUE(OpenClipboard(nullptr));
-  HANDLE unicode = GetClipboardData(CF_UNICODETEXT);
-  ASSERT_NE(unicode, nullptr);
-  EXPECT_STREQ(static_cast<const wchar_t*>(GlobalLock(unicode)), L"\uC18C Mot\u00F6rhead \xD83D\xDE00\u4E2D");
-  GlobalUnlock(unicode);
-  HANDLE bytes = GetClipboardData(CF_TEXT);
-  ASSERT_NE(bytes, nullptr);
-  const std::string gbk = static_cast<const char*>(GlobalLock(bytes));
-  GlobalUnlock(bytes);
-  CloseClipboard();
-  EXPECT_EQ(gbk.substr(gbk.size() - 2), "\xD6\xD0");
-  for (size_t i = 0; i < gbk.size(); ++i) EXPECT_FALSE(IsGb18030FourByteAt(gbk, i)) << i;
+  const ClipboardFormats read = ReadClipboardFormats();
+  EXPECT_EQ(read.unicode, L"\uC18C Mot\u00F6rhead \xD83D\xDE00\u4E2D");
+  ASSERT_GE(read.bytes.size(), 2u);
+  EXPECT_EQ(read.bytes.substr(read.bytes.size() - 2), "\xD6\xD0");
+  for (size_t i = 0; i < read.bytes.size(); ++i) EXPECT_FALSE(IsGb18030FourByteAt(read.bytes, i)) << i;
   EXPECT_EQ(w.ClipboardText(), text);
 }
 
