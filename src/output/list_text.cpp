@@ -65,10 +65,12 @@ std::string GbkFromCodePoints(const std::u32string& text, const std::string& mis
 
 bool IsControlChar(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
-std::string DecodedLineField(const std::string& text) {
+std::u32string DecodedLineText(const std::string& text) {
   std::u32string decoded = DecodedText(text);
   for (char32_t& c : decoded) {
     if (IsControlChar(c)) c = ' ';
   }
-  return Utf8FromCodePoints(decoded);
+  return decoded;
 }
+
+std::string DecodedLineField(const std::string& text) { return Utf8FromCodePoints(DecodedLineText(text)); }

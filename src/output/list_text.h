@@ -20,7 +20,9 @@ std::string Utf8FromCodePoints(const std::u32string& text);
 // The text in GBK; `missing` stands for each character GBK lacks (U+FFFD among them).
 std::string GbkFromCodePoints(const std::u32string& text, const std::string& missing);
 
-// A field of a line format: decoded, every control character (C0, DEL, C1) a space, UTF-8.
+// The characters of a field of a line format: decoded, every control character (C0, DEL, C1) a space.
+std::u32string DecodedLineText(const std::string& text);
+// The same in UTF-8.
 std::string DecodedLineField(const std::string& text);
 
 bool IsControlChar(char32_t c);

@@ -99,14 +99,16 @@ TEST(ListFormats, ExactBytesOfEveryFormat) {
   }
 }
 
-// A reply that escapes its slashes, quotes, a tab and characters GBK lacks: the lists for machines read the
-// text as the reply meant it, the .downlist shows it as sent (a "\" there becomes "_" like any other).
+// A reply that escapes its slashes, quotes, a tab and characters GBK lacks: the lists for machines (ef2 among
+// them) read the text as the reply meant it, the .downlist shows it as sent (a "\" there becomes "_" like any
+// other).
 TEST(ListFormats, EscapesDecodedForMachinesAndKeptInTheDownlist) {
   const std::vector<ListRow> rows = {{Gbk(R"(摇滚\/民谣 \"现场\"\t\u4e2d\ud83c\udfb5)"), "HD", "1MB",
                                       R"(http:\/\/h\/media\/18\/2.flv)", "18", 1}};
   ExpectListBytes(rows, ListOptions(), {
       {"aria2", "http://h/media/18/2.flv\n  out=HD-摇滚_民谣 _现场__中\U0001F3B5.flv\n"},
       {"urls", "http://h/media/18/2.flv\n"},
+      {"ef2", "<\r\nhttp://h/media/18/2.flv\r\nreferer: http://www.mv.example/\r\n>\r\n"},
       {"tsv", "摇滚/民谣 \"现场\" 中\U0001F3B5\tHD\t1MB\thttp://h/media/18/2.flv\n"},
       {"jsonl", R"({"title":"摇滚/民谣 \"现场\"\t中)" "\U0001F3B5" R"(","quality":"HD","size":"1MB","bytes":1,)"
                 R"("url":"http://h/media/18/2.flv","videoId":"18"})" "\n"},
