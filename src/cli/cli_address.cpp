@@ -61,6 +61,8 @@ std::string SiteNames(const std::string& siteHost, const std::string& videoHost)
 CliAddress ReadCliAddress(const std::string& text, const std::string& siteHost, const std::string& videoHost) {
   Parts parts;
   if (!SplitAddress(TrimText(text), parts)) return Refused("not an http or https address");
+  // Text that names no server at all is no address, rather than one of another site.
+  if (!IsHostPort(parts.server)) return Refused(kNoKind);
   const int defaultPort = parts.scheme == "https" ? kHttpsPort : kHttpPort;
   if (!SameServer(parts.server, videoHost, defaultPort) && !SameServer(parts.server, siteHost, defaultPort)) {
     return Refused("not on the site (" + SiteNames(siteHost, videoHost) + ")");

@@ -78,15 +78,16 @@ TEST(CliAddress, RefusesOtherServersSchemesAndPaths) {
   } cases[] = {
       {"http://evil.example/video/1", "not on the site (www.mv.example:8080 or mv.example)"},
       {"http://www.mv.example/video/1", "not on the site"},  // the wrong port
-      {"http://user@mv.example/video/1", "not on the site"},
-      {"/video/1", "not on the site"},
+      {"http://user@mv.example/video/1", "not a video, playlist or artist address"},
+      {"/video/1", "not a video, playlist or artist address"},
+      {"no address at all", "not a video, playlist or artist address"},
       {"ftp://mv.example/video/1", "not an http or https address"},
       {"http://mv.example/video/", "not a video, playlist or artist address"},
       {"http://mv.example/video/1/comments", "not a video, playlist or artist address"},
       {"http://mv.example/videos/1", "not a video, playlist or artist address"},
       {"http://mv.example/fanclub/mv-all/", "not a video, playlist or artist address"},
       {"http://mv.example/", "not a video, playlist or artist address"},
-      {"# a comment", "not on the site"},
+      {"# a comment", "not a video, playlist or artist address"},
   };
   for (const auto& c : cases) {
     const CliAddress read = ReadCliAddress(c.text, "mv.example", "www.mv.example:8080");
