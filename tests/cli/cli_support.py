@@ -94,17 +94,17 @@ def size_text(size):
     return "%.13gMB" % ((whole + 1 if fraction >= 0.5 else whole) / 10)
 
 
-def video_levels(video_id):
+def video_levels(video_id, site_address=SITE):
     """Every level of a video as a row, in the service's order."""
-    reply = json.loads(site_get("/api/client/get-video-file-info?json=true&videoId=" + video_id))
+    reply = json.loads(site_get("/api/client/get-video-file-info?json=true&videoId=" + video_id, site_address))
     return [{"title": reply["title"], "quality": f["qualityLevelName"], "size": size_text(f["fileSize"]),
              "bytes": f["fileSize"], "url": f["videoUrl"], "videoId": video_id} for f in reply["videoFiles"]]
 
 
-def expected_rows(video_ids, last_only):
+def expected_rows(video_ids, last_only, site_address=SITE):
     rows = []
     for video_id in video_ids:
-        levels = video_levels(video_id)
+        levels = video_levels(video_id, site_address)
         rows += levels[-1:] if last_only else levels
     return rows
 
