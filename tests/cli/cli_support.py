@@ -3,6 +3,7 @@ under wine64), and the rows and list bytes the site's catalogue calls for.
 
 Environment: LUMORA_SITE_PORT (the site's port), LUMORA_BUILD (default build/), WINEPREFIX for the Windows part.
 """
+import http.client
 import json
 import math
 import os
@@ -12,6 +13,8 @@ import sys
 import threading
 import time
 import urllib.request
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+from urllib.parse import urlsplit
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 BUILD = os.environ.get("LUMORA_BUILD", os.path.join(ROOT, "build"))
@@ -169,6 +172,47 @@ class OutputReader:
         self.thread.join(timeout=30)
         self.stream.close()
         return self.text()
+
+
+class ForwardingProxy:
+    """An HTTP proxy: takes absolute-form requests, keeps their request lines and passes them on."""
+
+    def __init__(self):
+        self.lines = []
+        proxy = self
+
+        class Handler(BaseHTTPRequestHandler):
+            protocol_version = "HTTP/1.1"
+
+            def do_GET(self):
+                proxy.lines.append(self.requestline)
+                target = urlsplit(self.path)
+                upstream = http.client.HTTPConnection(target.netloc, timeout=30)
+                headers = {k: v for k, v in self.headers.items() if k.lower() not in ("proxy-connection",
+                                                                                       "connection")}
+                upstream.request("GET", target.path + ("?" + target.query if target.query else ""), headers=headers)
+                reply = upstream.getresponse()
+                body = reply.read()
+                self.send_response(reply.status)
+                for name, value in reply.getheaders():
+                    if name.lower() not in ("connection", "transfer-encoding", "content-length"):
+                        self.send_header(name, value)
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+                upstream.close()
+
+            def log_message(self, *args):
+                pass
+
+        self.server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.address = "127.0.0.1:%d" % self.server.server_address[1]
+        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
+        self.thread.start()
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
 
 
 def wine_ready():

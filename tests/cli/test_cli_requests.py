@@ -1,13 +1,10 @@
 """How lumora-cli asks: through the proxy --proxy or the environment names (no_proxy and --proxy "" bypass it),
-and with the User-Agent --user-agent gives. The proxy is a small forwarding proxy of this module's own.
+and with the User-Agent --user-agent gives. The proxy is a small forwarding proxy of the tests' own.
 Environment: see cli_support."""
-import http.client
-import threading
 import unittest
-from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
-from urllib.parse import urlsplit
 
-from cli_support import expected_bytes, expected_rows, run, site_log, start_shared_site, stop_shared_site, url
+from cli_support import (ForwardingProxy, expected_bytes, expected_rows, run, site_log, start_shared_site,
+                         stop_shared_site, url)
 
 
 def setUpModule():
@@ -16,47 +13,6 @@ def setUpModule():
 
 def tearDownModule():
     stop_shared_site()
-
-
-class ForwardingProxy:
-    """An HTTP proxy: takes absolute-form requests, keeps their request lines and passes them on."""
-
-    def __init__(self):
-        self.lines = []
-        proxy = self
-
-        class Handler(BaseHTTPRequestHandler):
-            protocol_version = "HTTP/1.1"
-
-            def do_GET(self):
-                proxy.lines.append(self.requestline)
-                target = urlsplit(self.path)
-                upstream = http.client.HTTPConnection(target.netloc, timeout=30)
-                headers = {k: v for k, v in self.headers.items() if k.lower() not in ("proxy-connection",
-                                                                                       "connection")}
-                upstream.request("GET", target.path + ("?" + target.query if target.query else ""), headers=headers)
-                reply = upstream.getresponse()
-                body = reply.read()
-                self.send_response(reply.status)
-                for name, value in reply.getheaders():
-                    if name.lower() not in ("connection", "transfer-encoding", "content-length"):
-                        self.send_header(name, value)
-                self.send_header("Content-Length", str(len(body)))
-                self.end_headers()
-                self.wfile.write(body)
-                upstream.close()
-
-            def log_message(self, *args):
-                pass
-
-        self.server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-        self.address = "127.0.0.1:%d" % self.server.server_address[1]
-        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
-        self.thread.start()
-
-    def close(self):
-        self.server.shutdown()
-        self.server.server_close()
 
 
 class Proxies(unittest.TestCase):
