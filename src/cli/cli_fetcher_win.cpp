@@ -3,12 +3,16 @@
 #include <windows.h>
 #include <wininet.h>
 
+#include <chrono>
 #include <cstdlib>
 
 #include "cli/cli_fetcher.h"
 #include "web/web_access.h"
 
 namespace {
+
+// WinINet's own wait for a reply when --timeout is not given (web_access_win.cpp).
+constexpr std::chrono::milliseconds kDefaultReplyWait{30000};
 
 struct Failure {
   const char* reason;
@@ -58,9 +62,14 @@ class WinInetCliFetcher : public CliFetcher {
     if (!proxy.empty()) options.proxy = proxy;
     const WebAccess access(session_);
     CliReply reply;
+    const auto start = std::chrono::steady_clock::now();
     reply.body = asText ? access.FetchText(url, options) : access.FetchBytes(url, options);
     reply.status = StatusOf(rawHeaders);
     if (reply.status == 0) {
+      // Wine's WinINet reports a reply that never came within the wait as a connection aborted.
+      if (systemError == ERROR_INTERNET_CONNECTION_ABORTED && std::chrono::steady_clock::now() - start >= ReplyWait()) {
+        systemError = ERROR_INTERNET_TIMEOUT;
+      }
       const Failure failure = FailureOf(systemError);
       reply.failure = failure.reason ? failure.reason : "WinINet error " + std::to_string(systemError);
       reply.mayPass = failure.mayPass;
@@ -71,6 +80,10 @@ class WinInetCliFetcher : public CliFetcher {
   void Abandon() override { session_.Abandon(); }
 
  private:
+  std::chrono::milliseconds ReplyWait() const {
+    return settings_.timeoutSeconds ? std::chrono::milliseconds(settings_.timeoutSeconds * 1000) : kDefaultReplyWait;
+  }
+
   const FetcherSettings settings_;
   WebSession session_;
 };

@@ -344,7 +344,7 @@ std::string Fetch(const std::string& url, const FetchOptions& options, bool asTe
   WebRequest request(url, options);
   DWORD error = 0;
   std::optional<Response> response = Exchange(request, session, error);
-  if (options.systemError) *options.systemError = response && !response->rawHeaders.empty() ? 0 : error;
+  if (options.systemError) *options.systemError = error;
   if (!response) return std::string();
   return request.Finish(response->rawHeaders, std::move(response->body), asText);
 }

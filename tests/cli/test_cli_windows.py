@@ -62,7 +62,9 @@ class WindowsCli(unittest.TestCase):
                 extra = {"site_address": site} if site else {}
                 args = [p if not p.startswith("/") else url(p, site or SITE) for p in paths]
                 native = run(args, **extra)
-                self.assertEqual(run(args, program=WINDOWS, **extra), native)
+                code, out, err = run(args, program=WINDOWS, **extra)
+                # Windows ends its console lines with CR LF.
+                self.assertEqual((code, out, err.replace("\r\n", "\n")), native)
                 self.assertNotEqual(native[0], 0)
 
     def test_same_requests_as_native(self):
