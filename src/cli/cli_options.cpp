@@ -135,7 +135,6 @@ const OptionSpec kOptions[] = {
     {nullptr, "--print", "TEMPLATE", kOutputGroup, ApplyPrint},
     {"-F", "--list-qualities", nullptr, kOutputGroup | kQualityGroup, [](ParseState& s, const std::string&) {
        s.options.output = OutputKind::kQualities;
-       s.options.qualities = QualityRule::kAll;
        return true;
      }},
     {"-o", "--output", "FILE", kNoGroup, [](ParseState& s, const std::string& v) {

@@ -48,8 +48,6 @@ struct CliOptions {
   std::string userAgent;  // empty: the program's own
   bool quiet = false;
   bool verbose = false;
-
-  bool WritesToFile() const { return !outputPath.empty() && outputPath != "-"; }
 };
 
 // Reads the arguments after the program name. False, with `error` saying why, when they are no valid use.

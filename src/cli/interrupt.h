@@ -1,7 +1,8 @@
 #pragma once
 // Ctrl+C (or SIGTERM) ends lumora-cli at once with exit code 130, but never in the middle of a write: output
-// written under a ListWriteGuard is finished first, so a pipe never gets half a row. Then the cleanup set last
-// is done (the list file not yet in place is removed) and the process ends.
+// written under a ListWriteGuard is finished first, so a pipe never gets half a row (a json array is left open,
+// as an unfinished list should read). Then the cleanup set last is done (the list file not yet in place is
+// removed) and the process ends.
 #include <functional>
 
 constexpr int kInterruptedExitCode = 130;

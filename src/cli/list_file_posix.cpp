@@ -39,7 +39,11 @@ PartialListFile::~PartialListFile() { Discard(); }
 
 ListFileResult PartialListFile::Open(const std::string& path, bool replace) {
   Discard();
-  if (!replace && ListFileExists(path)) return ListFileResult::kExists;
+  struct stat info;
+  const bool exists = lstat(path.c_str(), &info) == 0;
+  if (exists && !replace) return ListFileResult::kExists;
+  // No file can take the place of a folder: found now, not after the run.
+  if (exists && S_ISDIR(info.st_mode)) return ListFileResult::kFailed;
   state_->path = path;
   state_->partial = PartialPath(path);
   state_->replace = replace;

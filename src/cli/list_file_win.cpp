@@ -54,7 +54,10 @@ PartialListFile::~PartialListFile() { Discard(); }
 
 ListFileResult PartialListFile::Open(const std::string& path, bool replace) {
   Discard();
-  if (!replace && ListFileExists(path)) return ListFileResult::kExists;
+  const DWORD attributes = GetFileAttributesW(WideFromUtf8(path).c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && !replace) return ListFileResult::kExists;
+  // No file can take the place of a folder: found now, not after the run.
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return ListFileResult::kFailed;
   state_->path = WideFromUtf8(path);
   state_->partial = state_->path + L".partial-" + std::to_wstring(GetCurrentProcessId());
   state_->replace = replace;

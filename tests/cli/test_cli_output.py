@@ -49,14 +49,15 @@ class OutputFile(unittest.TestCase):
             with open(taken, "wb") as f:
                 f.write(b"mine")
             cases = [
-                (os.path.join(folder, "missing", "list.tsv"), "cannot write %s/missing/list.tsv" % folder),
-                (os.path.join(folder, "taken.tsv", "list.tsv"), "cannot write"),
-                (taken, "already exists; --force replaces it"),
+                (["-o", os.path.join(folder, "missing", "list.tsv")], "cannot write %s/missing/list.tsv" % folder),
+                (["-o", os.path.join(folder, "taken.tsv", "list.tsv")], "cannot write"),
+                (["--force", "-o", folder], "cannot write %s" % folder),
+                (["-o", taken], "already exists; --force replaces it"),
             ]
-            for path, message in cases:
-                with self.subTest(path=path):
+            for options, message in cases:
+                with self.subTest(options=options):
                     before = len(site_log())
-                    code, out, err = run(["-o", path, url("/playlist/12")])
+                    code, out, err = run(options + [url("/playlist/12")])
                     self.assertEqual((code, out), (3, b""))
                     self.assertIn(message, err)
                     self.assertEqual(len(site_log()), before)

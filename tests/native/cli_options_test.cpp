@@ -24,8 +24,8 @@ TEST(CliOptions, ShortAndLongNamesSetTheSameThing) {
       {{"--format", "json"}, [](const CliOptions& o) { return o.format == "json"; }},
       {{"--format=aria2"}, [](const CliOptions& o) { return o.format == "aria2"; }},
       {{"-furls"}, [](const CliOptions& o) { return o.format == "urls"; }},
-      {{"-o", "-"}, [](const CliOptions& o) { return o.outputPath == "-" && !o.WritesToFile(); }},
-      {{"--output", "a.tsv"}, [](const CliOptions& o) { return o.outputPath == "a.tsv" && o.WritesToFile(); }},
+      {{"-o", "-"}, [](const CliOptions& o) { return o.outputPath == "-"; }},
+      {{"--output", "a.tsv"}, [](const CliOptions& o) { return o.outputPath == "a.tsv"; }},
       {{"-j8"}, [](const CliOptions& o) { return o.jobs == 8; }},
       {{"--jobs", "32"}, [](const CliOptions& o) { return o.jobs == 32; }},
       {{"--batch-file=-"}, [](const CliOptions& o) { return o.addressFile == "-"; }},
@@ -70,7 +70,7 @@ TEST(CliOptions, DefaultsAreTheDocumentedOnes) {
   EXPECT_EQ(options.timeoutSeconds, 0);
   EXPECT_FALSE(options.proxyGiven);
   EXPECT_EQ(options.qualities, QualityRule::kRunDefault);
-  EXPECT_FALSE(options.WritesToFile());
+  EXPECT_EQ(options.outputPath, "");
 }
 
 TEST(CliOptions, RefusesWhatIsNoValidUseAndSaysWhy) {
