@@ -5,12 +5,6 @@
 #include "cli/interrupt.h"
 #include "cli/message_text.h"
 
-namespace {
-
-void Say(const std::string& utf8) { WriteMessageLine(kProgramPrefix + MessageText(utf8)); }
-
-}  // namespace
-
 ListFileResult CliOutput::Open(const std::string& path, bool replace) {
   if (path.empty() || path == "-") return ListFileResult::kWritten;
   path_ = path;
@@ -25,10 +19,10 @@ ListFileResult CliOutput::Open(const std::string& path, bool replace) {
     case ListFileResult::kWritten:
       break;
     case ListFileResult::kExists:
-      Say(path + " already exists; --force replaces it");
+      SayLine(path + " already exists; --force replaces it");
       break;
     case ListFileResult::kFailed:
-      Say("cannot write " + path);
+      SayLine("cannot write " + path);
       break;
   }
   return opened;
@@ -55,7 +49,7 @@ bool CliOutput::Write(const std::string& bytes) {
 
 void CliOutput::SayCannotWrite() {
   failed_ = true;
-  Say(ToFile() ? "cannot write " + path_ : std::string("cannot write to standard output"));
+  SayLine(ToFile() ? "cannot write " + path_ : std::string("cannot write to standard output"));
 }
 
 int CliOutput::Finish(bool anyRow) {
@@ -64,18 +58,18 @@ int CliOutput::Finish(bool anyRow) {
   ListWriteGuard guard;
   if (!anyRow && replace_ && ListFileExists(path_)) {
     file_.Discard();
-    Say(path_ + " kept as it was: the new list has no rows");
+    SayLine(path_ + " kept as it was: the new list has no rows");
     return kExitResolved;
   }
   switch (file_.Commit()) {
     case ListFileResult::kWritten:
       return kExitResolved;
     case ListFileResult::kExists:
-      Say(path_ + " already exists; --force replaces it");
+      SayLine(path_ + " already exists; --force replaces it");
       return kExitNotWritten;
     case ListFileResult::kFailed:
       break;
   }
-  Say("cannot write " + path_);
+  SayLine("cannot write " + path_);
   return kExitNotWritten;
 }

@@ -45,7 +45,7 @@ bool ReadFetcherSettings(const CliOptions& options, FetcherSettings& settings) {
                     settings.proxy, error)) {
     return true;
   }
-  WriteMessageLine(kProgramPrefix + MessageText(error));
+  SayLine(error);
   return false;
 }
 
@@ -56,7 +56,7 @@ int RunCli(const CliOptions& options) {
   if (!GatherRunAddresses(options, addresses)) return kExitBadUsage;
   if (addresses.runs.empty()) {
     if (addresses.skippedLines > 0) return kExitSomeFailed;
-    WriteMessageLine(kProgramPrefix + std::string("no address given"));
+    SayLine("no address given");
     return kExitBadUsage;
   }
   FetcherSettings fetcherSettings;
@@ -94,8 +94,8 @@ int RunCli(const CliOptions& options) {
   const bool written = output.Write(writer->End());
   const int finished = output.Finish(report.Rows() > 0);
   if (progress) {
-    WriteMessageLine(kProgramPrefix + std::to_string(report.Videos()) + " videos, " + std::to_string(report.Rows()) +
-                     " rows, " + std::to_string(report.Failures()) + " failed");
+    SayLine(std::to_string(report.Videos()) + " videos, " + std::to_string(report.Rows()) + " rows, " +
+            std::to_string(report.Failures()) + " failed");
   }
   if (!written || finished != kExitResolved) return kExitNotWritten;
   return report.Failures() ? kExitSomeFailed : kExitResolved;

@@ -7,5 +7,8 @@ inline constexpr char kProgramPrefix[] = "lumora-cli: ";
 // UTF-8 (arguments, file names) as the program's text.
 std::string MessageText(const std::string& utf8);
 
+// One message line on standard error: "lumora-cli: " and the UTF-8 text.
+void SayLine(const std::string& utf8);
+
 // A text of the site (a title, a quality name) as a reader means it: escapes decoded, in GBK.
 std::string MessageSiteText(const std::string& gbk);
