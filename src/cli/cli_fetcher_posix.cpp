@@ -171,7 +171,6 @@ class CurlFetcher : public CliFetcher {
   }
 
  private:
-
   // One exchange on the multi handle; false when no complete reply came.
   bool Perform(const std::string& address, const std::string& verb, const std::vector<std::string>& lines,
                Transfer& transfer) {

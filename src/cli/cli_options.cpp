@@ -119,72 +119,84 @@ bool ApplyUserAgent(ParseState& state, const std::string& value) {
 }
 
 const OptionSpec kOptions[] = {
-    {"-h", "--help", nullptr, kNoGroup, [](ParseState& s, const std::string&) {
+    {"-h", "--help", nullptr, kNoGroup,
+     [](ParseState& s, const std::string&) {
        s.options.action = CliAction::kHelp;
        return true;
      }},
-    {nullptr, "--version", nullptr, kNoGroup, [](ParseState& s, const std::string&) {
+    {nullptr, "--version", nullptr, kNoGroup,
+     [](ParseState& s, const std::string&) {
        s.options.action = CliAction::kVersion;
        return true;
      }},
-    {"-a", "--batch-file", "FILE", kNoGroup, [](ParseState& s, const std::string& v) {
+    {"-a", "--batch-file", "FILE", kNoGroup,
+     [](ParseState& s, const std::string& v) {
        s.options.addressFile = v;
        return true;
      }},
     {"-f", "--format", "FORMAT", kOutputGroup, ApplyFormat},
     {nullptr, "--print", "TEMPLATE", kOutputGroup, ApplyPrint},
-    {"-F", "--list-qualities", nullptr, kOutputGroup | kQualityGroup, [](ParseState& s, const std::string&) {
+    {"-F", "--list-qualities", nullptr, kOutputGroup | kQualityGroup,
+     [](ParseState& s, const std::string&) {
        s.options.output = OutputKind::kQualities;
        return true;
      }},
-    {"-o", "--output", "FILE", kNoGroup, [](ParseState& s, const std::string& v) {
+    {"-o", "--output", "FILE", kNoGroup,
+     [](ParseState& s, const std::string& v) {
        if (v.empty()) return Fail(s, "-o/--output needs a file name (\"-\": standard output)");
        s.options.outputPath = v;
        return true;
      }},
-    {nullptr, "--force", nullptr, kNoGroup, [](ParseState& s, const std::string&) {
+    {nullptr, "--force", nullptr, kNoGroup,
+     [](ParseState& s, const std::string&) {
        s.options.force = true;
        return true;
      }},
-    {"-j", "--jobs", "N", kNoGroup, [](ParseState& s, const std::string& v) {
+    {"-j", "--jobs", "N", kNoGroup,
+     [](ParseState& s, const std::string& v) {
        if (ReadNumber(v, 1, kMaxRunThreads, s.options.jobs)) return true;
        return Fail(s, "-j/--jobs takes a number from 1 to " + std::to_string(kMaxRunThreads) + ", not \"" + v + "\"");
      }},
-    {nullptr, "--all-qualities", nullptr, kQualityGroup, [](ParseState& s, const std::string&) {
+    {nullptr, "--all-qualities", nullptr, kQualityGroup,
+     [](ParseState& s, const std::string&) {
        s.options.qualities = QualityRule::kAll;
        return true;
      }},
-    {nullptr, "--best", nullptr, kQualityGroup, [](ParseState& s, const std::string&) {
+    {nullptr, "--best", nullptr, kQualityGroup,
+     [](ParseState& s, const std::string&) {
        s.options.qualities = QualityRule::kBest;
        return true;
      }},
-    {nullptr, "--worst", nullptr, kQualityGroup, [](ParseState& s, const std::string&) {
+    {nullptr, "--worst", nullptr, kQualityGroup,
+     [](ParseState& s, const std::string&) {
        s.options.qualities = QualityRule::kWorst;
        return true;
      }},
     {"-q", "--quality", "NAME[,NAME...]", kQualityGroup, ApplyQualityNames},
-    {nullptr, "--site", "HOST[:PORT]", kNoGroup, [](ParseState& s, const std::string& v) {
-       return ApplyHost(s, v, "--site", s.options.siteHost);
-     }},
-    {nullptr, "--video-host", "HOST[:PORT]", kNoGroup, [](ParseState& s, const std::string& v) {
-       return ApplyHost(s, v, "--video-host", s.options.videoHost);
-     }},
-    {nullptr, "--retries", "N", kNoGroup, [](ParseState& s, const std::string& v) {
+    {nullptr, "--site", "HOST[:PORT]", kNoGroup,
+     [](ParseState& s, const std::string& v) { return ApplyHost(s, v, "--site", s.options.siteHost); }},
+    {nullptr, "--video-host", "HOST[:PORT]", kNoGroup,
+     [](ParseState& s, const std::string& v) { return ApplyHost(s, v, "--video-host", s.options.videoHost); }},
+    {nullptr, "--retries", "N", kNoGroup,
+     [](ParseState& s, const std::string& v) {
        if (ReadNumber(v, 0, kMaxRetries, s.options.retries)) return true;
        return Fail(s, "--retries takes a number from 0 to " + std::to_string(kMaxRetries) + ", not \"" + v + "\"");
      }},
-    {nullptr, "--timeout", "SECONDS", kNoGroup, [](ParseState& s, const std::string& v) {
+    {nullptr, "--timeout", "SECONDS", kNoGroup,
+     [](ParseState& s, const std::string& v) {
        if (ReadNumber(v, 1, kMaxTimeoutSeconds, s.options.timeoutSeconds)) return true;
-       return Fail(s, "--timeout takes whole seconds from 1 to " + std::to_string(kMaxTimeoutSeconds) + ", not \"" +
-                          v + "\"");
+       return Fail(
+           s, "--timeout takes whole seconds from 1 to " + std::to_string(kMaxTimeoutSeconds) + ", not \"" + v + "\"");
      }},
     {nullptr, "--proxy", "URL", kNoGroup, ApplyProxy},
     {nullptr, "--user-agent", "TEXT", kNoGroup, ApplyUserAgent},
-    {nullptr, "--quiet", nullptr, kTalkGroup, [](ParseState& s, const std::string&) {
+    {nullptr, "--quiet", nullptr, kTalkGroup,
+     [](ParseState& s, const std::string&) {
        s.options.quiet = true;
        return true;
      }},
-    {"-v", "--verbose", nullptr, kTalkGroup, [](ParseState& s, const std::string&) {
+    {"-v", "--verbose", nullptr, kTalkGroup,
+     [](ParseState& s, const std::string&) {
        s.options.verbose = true;
        return true;
      }},
@@ -286,11 +298,15 @@ std::string CliHelpText() {
          "Addresses:\n"
          "  -a, --batch-file FILE    read addresses from FILE, one per line (\"-\": standard input); blank lines\n"
          "                           and lines starting with #, ; or ] are skipped\n"
-         "  --site HOST[:PORT]       the file-info service (default: " LUMORA_SITE_HOST ")\n"
-         "  --video-host HOST[:PORT] the video pages (default: " LUMORA_VIDEO_HOST ")\n"
+         "  --site HOST[:PORT]       the file-info service (default: " LUMORA_SITE_HOST
+         ")\n"
+         "  --video-host HOST[:PORT] the video pages (default: " LUMORA_VIDEO_HOST
+         ")\n"
          "\n"
          "Output:\n"
-         "  -f, --format FORMAT      " + FormatNames() + " (default: tsv)\n"
+         "  -f, --format FORMAT      " +
+         FormatNames() +
+         " (default: tsv)\n"
          "  --print TEMPLATE         one line per row instead of a list: {index} {id} {title} {quality} {size}\n"
          "                           {bytes} {url}; {{ and }} stand for braces\n"
          "  -F, --list-qualities     every quality level of every video, for reading\n"
@@ -304,10 +320,13 @@ std::string CliHelpText() {
          "  --all-qualities          every level\n"
          "\n"
          "Requests:\n"
-         "  -j, --jobs N             ask about N videos at once, 1 to " + std::to_string(kMaxRunThreads) +
-         " (default: " + std::to_string(kDefaultRunThreads) + ")\n"
+         "  -j, --jobs N             ask about N videos at once, 1 to " +
+         std::to_string(kMaxRunThreads) + " (default: " + std::to_string(kDefaultRunThreads) +
+         ")\n"
          "  --retries N              ask again up to N times after a connection failure or a 5xx reply, waiting\n"
-         "                           longer each time (default: " + std::to_string(kDefaultRetries) + ")\n"
+         "                           longer each time (default: " +
+         std::to_string(kDefaultRetries) +
+         ")\n"
          "  --timeout SECONDS        give up on a connection or a reply that stalls this long (default: 15 s to\n"
          "                           connect, 30 s without a byte)\n"
          "  --proxy URL              an HTTP proxy, http://HOST[:PORT]; \"\" for none (default: http_proxy,\n"

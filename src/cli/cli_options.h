@@ -44,7 +44,7 @@ struct CliOptions {
   int retries = kDefaultRetries;
   int timeoutSeconds = 0;  // 0: the program's own waits
   bool proxyGiven = false;
-  std::string proxy;  // --proxy as host:port; empty with proxyGiven: no proxy, whatever the environment says
+  std::string proxy;      // --proxy as host:port; empty with proxyGiven: no proxy, whatever the environment says
   std::string userAgent;  // empty: the program's own
   bool quiet = false;
   bool verbose = false;

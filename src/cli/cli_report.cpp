@@ -18,7 +18,12 @@ std::string JoinedNames(const std::vector<std::string>& names) {
 
 CliReport::CliReport(const CliOptions& options, const RunSettings& settings, RetryingFetcher& fetcher,
                      RowWriter& writer, CliOutput& output, bool progress)
-    : options_(options), settings_(settings), fetcher_(fetcher), writer_(writer), output_(output), progress_(progress) {}
+    : options_(options),
+      settings_(settings),
+      fetcher_(fetcher),
+      writer_(writer),
+      output_(output),
+      progress_(progress) {}
 
 void CliReport::StartRun(const std::string& address, bool wholeVideo) {
   address_ = address;
@@ -31,7 +36,9 @@ void CliReport::EndRun(bool finished, bool isArtist) {
   const std::string reason = fetcher_.ReasonFor(address_);
   ++failures_;
   WriteMessageLine(kProgramPrefix + address_ + ": page 1 " +
-                   (!reason.empty() ? "failed: " + reason : isArtist ? "names no page count" : "names no videos"));
+                   (!reason.empty() ? "failed: " + reason
+                    : isArtist      ? "names no page count"
+                                    : "names no videos"));
 }
 
 void CliReport::Fail(const std::string& what, const std::string& reason) {

@@ -41,8 +41,9 @@ bool ReadFetcherSettings(const CliOptions& options, FetcherSettings& settings) {
   settings.timeoutSeconds = options.timeoutSeconds;
   settings.userAgent = options.userAgent;
   std::string error;
-  if (ReadProxyRule(options.proxyGiven, options.proxy, [](const char* name) { return std::getenv(name); },
-                    settings.proxy, error)) {
+  if (ReadProxyRule(
+          options.proxyGiven, options.proxy, [](const char* name) { return std::getenv(name); }, settings.proxy,
+          error)) {
     return true;
   }
   SayLine(error);

@@ -83,8 +83,8 @@ ListFileResult PartialListFile::Commit() {
   } else if (!MoveFileExW(state_->partial.c_str(), state_->path.c_str(),
                           state_->replace ? MOVEFILE_REPLACE_EXISTING : 0)) {
     const DWORD error = GetLastError();
-    result = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? ListFileResult::kExists
-                                                                         : ListFileResult::kFailed;
+    result =
+        error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? ListFileResult::kExists : ListFileResult::kFailed;
   } else {
     state_->partial.clear();
   }

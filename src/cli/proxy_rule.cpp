@@ -34,7 +34,8 @@ bool ReadVariable(const std::function<const char*(const char*)>& environment, st
   const char* name = nullptr;
   const std::string value = FirstSet(environment, names, name);
   if (value.empty() || ReadProxy(value, proxy)) return true;
-  error = std::string(name) + " names no HTTP proxy (http://HOST[:PORT]): \"" + value + "\"; --proxy \"\" asks directly";
+  error =
+      std::string(name) + " names no HTTP proxy (http://HOST[:PORT]): \"" + value + "\"; --proxy \"\" asks directly";
   return false;
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 
 struct ProxyRule {
-  bool given = false;  // --proxy was given: `httpProxy` is for every request, empty meaning none
+  bool given = false;                 // --proxy was given: `httpProxy` is for every request, empty meaning none
   std::string httpProxy, httpsProxy;  // host:port, empty for a direct connection
   std::string noProxy;                // comma-separated hosts and domains that are asked directly; "*": all
 };

@@ -53,8 +53,7 @@ class QualityListing : public RowWriter {
     std::string text = DecodedLineField(rows.front().videoId) + "  " + DecodedLineField(rows.front().title) + "\n";
     for (const VideoRow& row : rows) {
       text += "  " + DecodedLineField(row.quality) + "  " + DecodedLineField(row.size) + "  " +
-              (row.bytes >= 0 ? std::to_string(row.bytes) : std::string("?")) + "  " + DecodedLineField(row.url) +
-              "\n";
+              (row.bytes >= 0 ? std::to_string(row.bytes) : std::string("?")) + "  " + DecodedLineField(row.url) + "\n";
     }
     return text;
   }

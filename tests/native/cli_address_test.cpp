@@ -1,9 +1,10 @@
 // How lumora-cli reads addresses before any request: servers as --site takes them, the kind and address each
 // run is given, and the lines of an -a file.
+#include "cli/cli_address.h"
+
 #include <gtest/gtest.h>
 
 #include "cli/batch_file.h"
-#include "cli/cli_address.h"
 #include "cli/host_port.h"
 
 namespace {
@@ -13,11 +14,26 @@ TEST(HostPort, TakesAHostAndAPortOnly) {
     const char* text;
     bool valid;
   } cases[] = {
-      {"mv.example", true},     {"127.0.0.1:47810", true}, {"a-b.c9.example:1", true}, {"h:65535", true},
-      {"LOCALHOST", true},      {"", false},               {"http://h", false},        {"h/", false},
-      {"h:", false},            {"h:0", false},            {"h:65536", false},         {"h:80x", false},
-      {"h :80", false},         {"user@h", false},         {"-h.example", false},      {"h..example", false},
-      {"h.example.", false},    {":80", false},            {"h:8:80", false},          {"[::1]:80", false},
+      {"mv.example", true},
+      {"127.0.0.1:47810", true},
+      {"a-b.c9.example:1", true},
+      {"h:65535", true},
+      {"LOCALHOST", true},
+      {"", false},
+      {"http://h", false},
+      {"h/", false},
+      {"h:", false},
+      {"h:0", false},
+      {"h:65536", false},
+      {"h:80x", false},
+      {"h :80", false},
+      {"user@h", false},
+      {"-h.example", false},
+      {"h..example", false},
+      {"h.example.", false},
+      {":80", false},
+      {"h:8:80", false},
+      {"[::1]:80", false},
   };
   for (const auto& c : cases) EXPECT_EQ(IsHostPort(c.text), c.valid) << c.text;
 }
@@ -49,14 +65,14 @@ TEST(CliAddress, ReadsTheKindFromThePathAndGivesTheRunAPlainAddress) {
        "http://www.mv.example:8080/video/1000001", false},
       {"http://www.mv.example:8080/video/1000001#t=30", AddressKind::kSingleVideo,
        "http://www.mv.example:8080/video/1000001", false},
-      {"  HTTP://WWW.MV.EXAMPLE:8080/video/7  ", AddressKind::kSingleVideo, "http://WWW.MV.EXAMPLE:8080/video/7", false},
+      {"  HTTP://WWW.MV.EXAMPLE:8080/video/7  ", AddressKind::kSingleVideo, "http://WWW.MV.EXAMPLE:8080/video/7",
+       false},
       {"www.mv.example:8080/playlist/12", AddressKind::kPlaylist, "http://www.mv.example:8080/playlist/12", false},
       {"http://mv.example/playlist/12?x=/a/b", AddressKind::kPlaylist, "http://mv.example/playlist/12", false},
       // The path decides, not the word "video" anywhere in the address.
       {"http://mv.example/playlist/12?ref=video", AddressKind::kPlaylist, "http://mv.example/playlist/12", false},
       {"https://mv.example:443/playlist/3", AddressKind::kPlaylist, "https://mv.example:443/playlist/3", false},
-      {"http://mv.example/fanclub/mv-all/101/", AddressKind::kFanClub, "http://mv.example/fanclub/mv-all/101/",
-       false},
+      {"http://mv.example/fanclub/mv-all/101/", AddressKind::kFanClub, "http://mv.example/fanclub/mv-all/101/", false},
       {"http://mv.example/fanclub/mv-all/101", AddressKind::kFanClub, "http://mv.example/fanclub/mv-all/101/", true},
       {"http://mv.example/fanclub/mv-all/101/toNew/3?p=1", AddressKind::kFanClub,
        "http://mv.example/fanclub/mv-all/101/", true},

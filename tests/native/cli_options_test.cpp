@@ -1,8 +1,8 @@
 // lumora-cli's command line: each option by its short and its long name, values attached or apart, and the
 // uses it refuses with the reason it gives.
-#include <gtest/gtest.h>
-
 #include "cli/cli_options.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -52,7 +52,10 @@ TEST(CliOptions, ShortAndLongNamesSetTheSameThing) {
       {{"--user-agent", "Wget/1.21"}, [](const CliOptions& o) { return o.userAgent == "Wget/1.21"; }},
       // The last of one option wins; after "--" everything is an address.
       {{"-f", "json", "-f", "tsv"}, [](const CliOptions& o) { return o.format == "tsv"; }},
-      {{"--", "-f"}, [](const CliOptions& o) { return o.addresses == std::vector<std::string>{kAddress, "-f"}; }},
+      {{"--", "-f"},
+       [](const CliOptions& o) {
+         return o.addresses == std::vector<std::string>{kAddress, "-f"};
+       }},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = {kAddress};

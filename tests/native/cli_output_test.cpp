@@ -95,11 +95,7 @@ TEST(ListStream, RowByRowGivesTheBytesOfTheWholeList) {
   options.siteAddress = "http://www.site.test/";
   // How the rows come: all at once, one by one, with videos of no rows between, and none at all.
   const std::vector<std::vector<std::vector<VideoRow>>> deliveries = {
-      {rows},
-      {{rows[0]}, {rows[1]}, {rows[2]}},
-      {{}, {rows[0], rows[1]}, {}, {rows[2]}, {}},
-      {},
-      {{}, {}},
+      {rows}, {{rows[0]}, {rows[1]}, {rows[2]}}, {{}, {rows[0], rows[1]}, {}, {rows[2]}, {}}, {}, {{}, {}},
   };
   for (const ListFormat& format : ListFormats()) {
     for (const auto& delivery : deliveries) {

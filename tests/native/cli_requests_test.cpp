@@ -16,12 +16,13 @@ using Environment = std::map<std::string, std::string>;
 
 bool Read(const Environment& environment, ProxyRule& rule, std::string& error, bool given = false,
           const std::string& proxy = "") {
-  return ReadProxyRule(given, proxy,
-                       [&](const char* name) -> const char* {
-                         const auto found = environment.find(name);
-                         return found == environment.end() ? nullptr : found->second.c_str();
-                       },
-                       rule, error);
+  return ReadProxyRule(
+      given, proxy,
+      [&](const char* name) -> const char* {
+        const auto found = environment.find(name);
+        return found == environment.end() ? nullptr : found->second.c_str();
+      },
+      rule, error);
 }
 
 TEST(ProxyRule, EnvironmentAsCurlAndWgetReadIt) {
