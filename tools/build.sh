@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the given targets: native (core + tests, sanitized), x86_64 and i686 (Lumora.exe + windows tests).
-# Usage: tools/build.sh [native] [x86_64] [i686] [fuzz]   (no argument: the first three)
+# Usage: tools/build.sh [native] [x86_64] [i686] [fuzz] [release]   (no argument: the first three)
 #   fuzz: the libFuzzer harnesses of tests/fuzz, built with clang
+#   release: build/release/lumora-cli alone, optimised and without sanitizers (cmake --install build/release
+#            puts it in /usr/local/bin, or --prefix DIR in DIR/bin)
 set -euo pipefail
 source "$(dirname "$0")/lib/common.sh"
 targets=("$@")
@@ -10,8 +12,11 @@ jobs=${LUMORA_JOBS:-$(nproc)}
 for t in "${targets[@]}"; do
   dir=$LUMORA_BUILD/$t
   args=(-S "$LUMORA_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+  only=()
   case $t in
     native) ;;
+    release) args=(-S "$LUMORA_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DLUMORA_SANITIZE=OFF)
+             only=(--target lumora-cli) ;;
     fuzz) args+=(-DCMAKE_CXX_COMPILER=clang++ -DLUMORA_FUZZ=ON) ;;
     x86_64|i686)
       args+=(-DCMAKE_TOOLCHAIN_FILE="$LUMORA_ROOT/cmake/mingw-$t.cmake"
@@ -21,5 +26,5 @@ for t in "${targets[@]}"; do
   lumora_say "build $t"
   mkdir -p "$LUMORA_BUILD"
   cmake "${args[@]}" >"$LUMORA_BUILD/cmake-$t.log" 2>&1 || { cat "$LUMORA_BUILD/cmake-$t.log"; exit 1; }
-  cmake --build "$dir" -j"$jobs"
+  cmake --build "$dir" -j"$jobs" "${only[@]}"
 done

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
-#include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -72,28 +71,39 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
 }
 
 // The header lines WinINet sends for this request, in its order: the host (its port only when the address
-// names one) and the user agent, then the program's block. libcurl adds nothing when every line is given.
+// names one) and the user agent, then the program's block, which names the agent only when it was given (the
+// Windows build passes it there). libcurl adds nothing when every line is given.
 std::vector<std::string> WinInetHeaderLines(WebRequest& request, const std::string& url) {
   request.PrepareSend();
   std::vector<std::string> lines = {"Host: " + UrlHost(url, false, true), "User-Agent: " + request.UserAgent()};
-  for (const std::string& line : SplitText(request.HeaderBlock(), "\r\n")) lines.push_back(line);
+  for (const std::string& line : SplitText(request.HeaderBlock(), "\r\n")) {
+    if (!EqualsIgnoreAsciiCase(line.substr(0, 11), "User-Agent:")) lines.push_back(line);
+  }
   return lines;
 }
 
-std::string Reason(CURLcode code) {
+struct Failure {
+  const char* reason;
+  bool mayPass;
+};
+
+Failure FailureOf(CURLcode code) {
   switch (code) {
     case CURLE_OPERATION_TIMEDOUT:
-      return "timed out";
+      return {"timed out", true};
     case CURLE_COULDNT_CONNECT:
-      return "connection refused";
+      return {"connection refused", true};
     case CURLE_COULDNT_RESOLVE_HOST:
-      return "unknown host";
+      return {"unknown host", false};
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return {"unknown proxy host", false};
     case CURLE_PARTIAL_FILE:
     case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
     case CURLE_GOT_NOTHING:
-      return "connection dropped";
+      return {"connection dropped", true};
     default:
-      return curl_easy_strerror(code);
+      return {curl_easy_strerror(code), false};
   }
 }
 
@@ -108,8 +118,8 @@ std::string RedirectTarget(const std::string& url, const std::string& location) 
 
 class CurlFetcher : public CliFetcher {
  public:
-  explicit CurlFetcher(int transfers) : multi_(curl_multi_init()) {
-    curl_multi_setopt(multi_, CURLMOPT_MAX_TOTAL_CONNECTIONS, static_cast<long>(transfers));
+  explicit CurlFetcher(const FetcherSettings& settings) : settings_(settings), multi_(curl_multi_init()) {
+    curl_multi_setopt(multi_, CURLMOPT_MAX_TOTAL_CONNECTIONS, static_cast<long>(settings.transfers));
     loop_ = std::thread([this] { Loop(); });
   }
 
@@ -123,9 +133,6 @@ class CurlFetcher : public CliFetcher {
     curl_multi_cleanup(multi_);
   }
 
-  std::string FetchText(const std::string& url) override { return Fetch(url, true); }
-  std::string FetchBytes(const std::string& url) override { return Fetch(url, false); }
-
   void Abandon() override {
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -134,34 +141,36 @@ class CurlFetcher : public CliFetcher {
     curl_multi_wakeup(multi_);
   }
 
-  std::string FailureReason(const std::string& url) override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    const auto found = failures_.find(url);
-    return found == failures_.end() ? "no reply" : found->second;
-  }
-
- private:
-  std::string Fetch(const std::string& url, bool asText) {
-    WebRequest request(url, FetchOptions());
+  CliReply Fetch(const std::string& url, bool asText) override {
+    std::string headers = settings_.userAgent.empty() ? std::string() : "User-Agent: " + settings_.userAgent;
+    FetchOptions options;
+    options.headers = &headers;
+    WebRequest request(url, options);
     const std::vector<std::string> lines = WinInetHeaderLines(request, url);
     std::string address = url;
+    CliReply reply;
     for (int hop = 0; hop <= kMaxRedirects; ++hop) {
       Transfer transfer;
       if (!Perform(address, request.Verb(), lines, transfer)) {
-        RecordFailure(url, transfer.tooLarge ? "reply too large" : Reason(transfer.result));
-        return std::string();
+        const Failure failure = transfer.tooLarge ? Failure{"reply too large", false} : FailureOf(transfer.result);
+        reply.failure = failure.reason;
+        reply.mayPass = failure.mayPass;
+        return reply;
       }
       const HeaderScan scan = ScanResponseHeaders(transfer.rawHeaders);
       if (transfer.status >= 300 && transfer.status < 400 && scan.location && !scan.location->empty()) {
         address = RedirectTarget(address, *scan.location);
         continue;
       }
-      return request.Finish(transfer.rawHeaders, std::move(transfer.body), asText);
+      reply.status = static_cast<int>(transfer.status);
+      reply.body = request.Finish(transfer.rawHeaders, std::move(transfer.body), asText);
+      return reply;
     }
-    RecordFailure(url, "too many redirects");
-    return std::string();
+    reply.failure = "too many redirects";
+    return reply;
   }
 
+ private:
   // One exchange on the multi handle; false when no complete reply came.
   bool Perform(const std::string& address, const std::string& verb, const std::vector<std::string>& lines,
                Transfer& transfer) {
@@ -176,11 +185,15 @@ class CurlFetcher : public CliFetcher {
     curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, verb.c_str());
     curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headerLines.get());
-    curl_easy_setopt(easy, CURLOPT_PROXY, "");
+    // Set always: an unset proxy would let libcurl read the environment by rules of its own.
+    const std::string proxy = ProxyFor(settings_.proxy, address);
+    const std::string proxyUrl = proxy.empty() ? std::string() : "http://" + proxy;
+    curl_easy_setopt(easy, CURLOPT_PROXY, proxyUrl.c_str());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
+    const long timeout = settings_.timeoutSeconds;
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, timeout ? timeout * 1000 : kConnectTimeoutMs);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, timeout ? timeout : kStallSeconds);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeader);
@@ -200,11 +213,6 @@ class CurlFetcher : public CliFetcher {
     finished_.wait(lock, [&] { return transfer.done; });
     curl_easy_cleanup(easy);
     return transfer.result == CURLE_OK && !transfer.tooLarge;
-  }
-
-  void RecordFailure(const std::string& url, const std::string& reason) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    failures_[url] = reason;
   }
 
   // Marks a transfer ended and wakes its caller; called with mutex_ held.
@@ -255,20 +263,20 @@ class CurlFetcher : public CliFetcher {
     }
   }
 
+  const FetcherSettings settings_;
   CURLM* multi_;
   std::thread loop_;
   std::mutex mutex_;
   std::condition_variable finished_;
   std::deque<Transfer*> waiting_;
-  std::map<std::string, std::string> failures_;
   bool abandoned_ = false;
   bool stopping_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<CliFetcher> MakeCliFetcher(int transfers) {
-  // Called once, on the main thread, before any other thread exists.
+std::unique_ptr<CliFetcher> MakeCliFetcher(const FetcherSettings& settings) {
+  // Called once, on the main thread, before any other thread of libcurl's exists.
   curl_global_init(CURL_GLOBAL_DEFAULT);
-  return std::make_unique<CurlFetcher>(transfers);
+  return std::make_unique<CurlFetcher>(settings);
 }

@@ -4,10 +4,11 @@
 #include "cli/cli_run.h"
 #include "cli/console_output.h"
 #include "cli/interrupt.h"
+#include "cli/message_text.h"
 
 namespace {
 
-const char kVersionText[] = "lumora-cli 2.0";
+const char kVersionText[] = "lumora-cli 2.1";
 
 }  // namespace
 
@@ -16,7 +17,7 @@ int CliMain(const std::vector<std::string>& args) {
   CliOptions options;
   std::string error;
   if (!ParseCliOptions(args, options, error)) {
-    WriteMessageLine("lumora-cli: " + error);
+    WriteMessageLine("lumora-cli: " + MessageText(error));
     WriteMessageLine("Try 'lumora-cli --help'.");
     return kExitBadUsage;
   }

@@ -1,20 +1,18 @@
 #pragma once
-// The result window of lumora-cli: rows kept in memory for the list, the address of the run in place of
-// UrlBox; no clipboard, files, boxes or sounds (the command line runs no clipboard import).
+// The result window of lumora-cli: the address of the run in place of UrlBox, and nothing else. The rows go to
+// the output as each video is delivered (the run's observer), so none are kept here; no clipboard, files,
+// boxes or sounds (the command line runs no clipboard import).
 #include <mutex>
 #include <string>
 #include <vector>
 
-#include "output/result_rows.h"
 #include "resolve/result_window.h"
 
 class ConsoleResultWindow : public ResultWindow {
  public:
-  // The rows delivered so far, in list order.
-  std::vector<VideoRow> Rows();
-  std::vector<VideoRow> AllRows() override { return Rows(); }
+  std::vector<VideoRow> AllRows() override { return {}; }
 
-  void ShowStatus(const std::string& text) override;
+  void ShowStatus(const std::string&) override {}
   std::string UrlBoxText() override;
   void SetUrlBoxText(const std::string& text) override;
   int UrlBoxItemCount() override { return 0; }
@@ -22,12 +20,12 @@ class ConsoleResultWindow : public ResultWindow {
   void AddUrlBoxItem(const std::string&) override {}
   void DeleteUrlBoxItem(int) override {}
 
-  int RowCount() override;
-  void AppendRows(const std::vector<VideoRow>& rows) override;
-  std::string Cell(int row, int column) override;
+  int RowCount() override { return 0; }
+  void AppendRows(const std::vector<VideoRow>&) override {}
+  std::string Cell(int, int) override { return std::string(); }
   int SelectedRow() override { return -1; }
-  void DeleteRow(int row) override;
-  void DeleteAllRows() override;
+  void DeleteRow(int) override {}
+  void DeleteAllRows() override {}
 
   bool AutoExportChecked() override { return false; }
   void SetAutoExportChecked(bool) override {}
@@ -46,12 +44,7 @@ class ConsoleResultWindow : public ResultWindow {
   void ShowInfoBox(const std::string&, const std::string&) override {}
   void EndProgram() override {}
 
-  // The last status text, so a list run that found nothing can say why.
-  std::string LastStatus();
-
  private:
   std::mutex mutex_;
   std::string address_;
-  std::string status_;
-  ResultRows rows_;
 };

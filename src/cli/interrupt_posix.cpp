@@ -1,33 +1,34 @@
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
-#include "cli/interrupt.h"
+#include <thread>
+
+#include "cli/interrupt_common.h"
 
 namespace {
 
-volatile sig_atomic_t writing = 0;
-volatile sig_atomic_t interrupted = 0;
-
-void OnInterrupt(int) {
-  if (!writing) _exit(kInterruptedExitCode);
-  interrupted = 1;
+sigset_t StopSignals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  return signals;
 }
 
 }  // namespace
 
+// The signals are blocked in every thread (threads started later inherit the mask) and taken by one thread of
+// their own with sigwait, where waiting for the output's lock is allowed, as it is not in a signal handler.
 void InstallInterruptHandler() {
-  struct sigaction action = {};
-  action.sa_handler = OnInterrupt;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+  const sigset_t signals = StopSignals();
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  std::thread([signals] {
+    int taken = 0;
+    while (sigwait(&signals, &taken) != 0) {
+    }
+    EndInterrupted(_exit);
+  }).detach();
   // A reader that goes away (lumora-cli | head) is a write error, not a silent death.
   signal(SIGPIPE, SIG_IGN);
-}
-
-ListWriteGuard::ListWriteGuard() { writing = 1; }
-
-ListWriteGuard::~ListWriteGuard() {
-  writing = 0;
-  if (interrupted) _exit(kInterruptedExitCode);
 }

@@ -1,12 +1,34 @@
 #pragma once
 // The files lumora-cli reads and writes, named by UTF-8 paths.
+#include <memory>
 #include <string>
 
 enum class ListFileResult { kWritten, kExists, kFailed };
 
-// Writes `bytes` to `path` whole or not at all: into a new file beside it, which is then moved to `path`. An
-// existing file at `path` is kept (kExists) unless `replace`.
-ListFileResult WriteListFile(const std::string& path, const std::string& bytes, bool replace);
+// A list file written as its rows come: a new file beside `path`, named for this process, that takes the place
+// of `path` at Commit and is removed otherwise. Not for several threads at once.
+class PartialListFile {
+ public:
+  PartialListFile();
+  ~PartialListFile();  // removes the new file unless it was committed
+  PartialListFile(const PartialListFile&) = delete;
+  PartialListFile& operator=(const PartialListFile&) = delete;
+
+  // Makes the new file. kExists: a file is at `path` and `replace` is false; kFailed: the new file cannot be
+  // made (no such folder, no permission).
+  ListFileResult Open(const std::string& path, bool replace);
+  bool Append(const std::string& bytes);
+  // Closes the new file and puts it at `path`; kExists when a file appeared there meanwhile and may not be
+  // replaced (the new file is removed then, and on kFailed).
+  ListFileResult Commit();
+  // Closes and removes the new file; `path` is left as it was.
+  void Discard();
+
+  struct State;
+
+ private:
+  std::unique_ptr<State> state_;
+};
 
 bool ListFileExists(const std::string& path);
 

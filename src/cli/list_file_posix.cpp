@@ -8,6 +8,13 @@
 #include "cli/list_file.h"
 #include "cli/write_all.h"
 
+struct PartialListFile::State {
+  std::string path;
+  std::string partial;
+  bool replace = false;
+  int fd = -1;
+};
+
 namespace {
 
 // The new file is named for this process, beside the target so the move never crosses file systems.
@@ -26,25 +33,49 @@ bool ReadAll(int fd, std::string& bytes) {
 
 }  // namespace
 
-ListFileResult WriteListFile(const std::string& path, const std::string& bytes, bool replace) {
-  if (!replace && ListFileExists(path)) return ListFileResult::kExists;
-  const std::string partial = PartialPath(path);
-  const int fd = open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return ListFileResult::kFailed;
-  const bool written = WriteAll(fd, bytes);
-  if (close(fd) != 0 || !written) {
-    unlink(partial.c_str());
-    return ListFileResult::kFailed;
-  }
+PartialListFile::PartialListFile() : state_(std::make_unique<State>()) {}
+
+PartialListFile::~PartialListFile() { Discard(); }
+
+ListFileResult PartialListFile::Open(const std::string& path, bool replace) {
+  Discard();
+  struct stat info;
+  const bool exists = lstat(path.c_str(), &info) == 0;
+  if (exists && !replace) return ListFileResult::kExists;
+  // No file can take the place of a folder: found now, not after the run.
+  if (exists && S_ISDIR(info.st_mode)) return ListFileResult::kFailed;
+  state_->path = path;
+  state_->partial = PartialPath(path);
+  state_->replace = replace;
+  state_->fd = open(state_->partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  return state_->fd < 0 ? ListFileResult::kFailed : ListFileResult::kWritten;
+}
+
+bool PartialListFile::Append(const std::string& bytes) { return state_->fd >= 0 && WriteAll(state_->fd, bytes); }
+
+ListFileResult PartialListFile::Commit() {
+  if (state_->fd < 0) return ListFileResult::kFailed;
+  const bool closed = close(state_->fd) == 0;
+  state_->fd = -1;
   // A hard link never replaces a file, so a file made meanwhile is still kept.
   ListFileResult result = ListFileResult::kWritten;
-  if (replace) {
-    if (rename(partial.c_str(), path.c_str()) != 0) result = ListFileResult::kFailed;
-  } else if (link(partial.c_str(), path.c_str()) != 0) {
+  if (!closed) {
+    result = ListFileResult::kFailed;
+  } else if (state_->replace) {
+    if (rename(state_->partial.c_str(), state_->path.c_str()) != 0) result = ListFileResult::kFailed;
+  } else if (link(state_->partial.c_str(), state_->path.c_str()) != 0) {
     result = errno == EEXIST ? ListFileResult::kExists : ListFileResult::kFailed;
   }
-  unlink(partial.c_str());
+  unlink(state_->partial.c_str());
+  state_->partial.clear();
   return result;
+}
+
+void PartialListFile::Discard() {
+  if (state_->fd >= 0) close(state_->fd);
+  state_->fd = -1;
+  if (!state_->partial.empty()) unlink(state_->partial.c_str());
+  state_->partial.clear();
 }
 
 bool ListFileExists(const std::string& path) {

@@ -3,6 +3,13 @@
 #include "cli/list_file.h"
 #include "cli/write_all.h"
 
+struct PartialListFile::State {
+  std::wstring path;
+  std::wstring partial;
+  bool replace = false;
+  HANDLE handle = INVALID_HANDLE_VALUE;
+};
+
 namespace {
 
 std::wstring WideFromUtf8(const std::string& text) {
@@ -17,17 +24,13 @@ std::wstring WideFromUtf8(const std::string& text) {
 class FileHandle {
  public:
   explicit FileHandle(HANDLE handle) : handle_(handle) {}
-  ~FileHandle() { Close(); }
+  ~FileHandle() {
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+  }
   FileHandle(const FileHandle&) = delete;
   FileHandle& operator=(const FileHandle&) = delete;
   bool ok() const { return handle_ != INVALID_HANDLE_VALUE; }
   HANDLE get() const { return handle_; }
-  bool Close() {
-    if (!ok()) return true;
-    const bool closed = CloseHandle(handle_) != 0;
-    handle_ = INVALID_HANDLE_VALUE;
-    return closed;
-  }
 
  private:
   HANDLE handle_;
@@ -45,26 +48,55 @@ bool ReadAll(HANDLE handle, std::string& bytes) {
 
 }  // namespace
 
-ListFileResult WriteListFile(const std::string& path, const std::string& bytes, bool replace) {
-  if (!replace && ListFileExists(path)) return ListFileResult::kExists;
-  const std::wstring target = WideFromUtf8(path);
-  const std::wstring partial = target + L".partial-" + std::to_wstring(GetCurrentProcessId());
-  FileHandle file(CreateFileW(partial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.ok()) return ListFileResult::kFailed;
-  const bool written = WriteAll(file.get(), bytes);
-  if (!file.Close() || !written) {
-    DeleteFileW(partial.c_str());
-    return ListFileResult::kFailed;
-  }
+PartialListFile::PartialListFile() : state_(std::make_unique<State>()) {}
+
+PartialListFile::~PartialListFile() { Discard(); }
+
+ListFileResult PartialListFile::Open(const std::string& path, bool replace) {
+  Discard();
+  const DWORD attributes = GetFileAttributesW(WideFromUtf8(path).c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && !replace) return ListFileResult::kExists;
+  // No file can take the place of a folder: found now, not after the run.
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return ListFileResult::kFailed;
+  state_->path = WideFromUtf8(path);
+  state_->partial = state_->path + L".partial-" + std::to_wstring(GetCurrentProcessId());
+  state_->replace = replace;
+  state_->handle =
+      CreateFileW(state_->partial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (state_->handle != INVALID_HANDLE_VALUE) return ListFileResult::kWritten;
+  state_->partial.clear();
+  return ListFileResult::kFailed;
+}
+
+bool PartialListFile::Append(const std::string& bytes) {
+  return state_->handle != INVALID_HANDLE_VALUE && WriteAll(state_->handle, bytes);
+}
+
+ListFileResult PartialListFile::Commit() {
+  if (state_->handle == INVALID_HANDLE_VALUE) return ListFileResult::kFailed;
+  const bool closed = CloseHandle(state_->handle) != 0;
+  state_->handle = INVALID_HANDLE_VALUE;
   // Without MOVEFILE_REPLACE_EXISTING the move never replaces a file, so a file made meanwhile is still kept.
   ListFileResult result = ListFileResult::kWritten;
-  if (!MoveFileExW(partial.c_str(), target.c_str(), replace ? MOVEFILE_REPLACE_EXISTING : 0)) {
+  if (!closed) {
+    result = ListFileResult::kFailed;
+  } else if (!MoveFileExW(state_->partial.c_str(), state_->path.c_str(),
+                          state_->replace ? MOVEFILE_REPLACE_EXISTING : 0)) {
     const DWORD error = GetLastError();
-    result = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? ListFileResult::kExists
-                                                                         : ListFileResult::kFailed;
-    DeleteFileW(partial.c_str());
+    result =
+        error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? ListFileResult::kExists : ListFileResult::kFailed;
+  } else {
+    state_->partial.clear();
   }
+  Discard();
   return result;
+}
+
+void PartialListFile::Discard() {
+  if (state_->handle != INVALID_HANDLE_VALUE) CloseHandle(state_->handle);
+  state_->handle = INVALID_HANDLE_VALUE;
+  if (!state_->partial.empty()) DeleteFileW(state_->partial.c_str());
+  state_->partial.clear();
 }
 
 bool ListFileExists(const std::string& path) {

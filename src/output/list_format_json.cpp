@@ -36,6 +36,16 @@ std::string JsonListBytes(const std::vector<ListRow>& rows, const ListOptions&) 
   return Dump(list, kIndent) + "\n";
 }
 
+std::string JsonArrayElement(const ListRow& row) {
+  // A dumped text holds no raw line break (JSON escapes them), so every line break is one of the dump's own.
+  std::string element = std::string(kIndent, ' ');
+  for (char c : Dump(RowObject(row), kIndent)) {
+    element += c;
+    if (c == '\n') element.append(kIndent, ' ');
+  }
+  return element;
+}
+
 std::string JsonLinesListBytes(const std::vector<ListRow>& rows, const ListOptions&) {
   std::string text;
   for (const ListRow& row : rows) text += Dump(RowObject(row), -1) + "\n";

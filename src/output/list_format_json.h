@@ -10,3 +10,6 @@
 
 std::string JsonListBytes(const std::vector<ListRow>& rows, const ListOptions& options);
 std::string JsonLinesListBytes(const std::vector<ListRow>& rows, const ListOptions& options);
+
+// One row object as an element of JsonListBytes's array: indented for its place, without the comma.
+std::string JsonArrayElement(const ListRow& row);

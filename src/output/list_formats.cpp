@@ -7,10 +7,21 @@
 #include "output/list_format_tsv.h"
 #include "output/list_format_urls.h"
 
+namespace {
+
+// The array as JsonListBytes writes it, an element at a time.
+const ListFrame kJsonArrayFrame = {"[\n", ",\n", "\n]\n", "[]\n", JsonArrayElement};
+
+}  // namespace
+
 const std::vector<ListFormat>& ListFormats() {
   static const std::vector<ListFormat> formats = {
-      {"tsv", ".tsv", TsvListBytes},        {"downlist", ".downlist", DownlistBytes}, {"aria2", ".aria2", Aria2ListBytes},
-      {"ef2", ".ef2", Ef2ListBytes},        {"urls", ".txt", UrlListBytes},         {"json", ".json", JsonListBytes},
+      {"tsv", ".tsv", TsvListBytes},
+      {"downlist", ".downlist", DownlistBytes},
+      {"aria2", ".aria2", Aria2ListBytes},
+      {"ef2", ".ef2", Ef2ListBytes},
+      {"urls", ".txt", UrlListBytes},
+      {"json", ".json", JsonListBytes, &kJsonArrayFrame},
       {"jsonl", ".jsonl", JsonLinesListBytes},
   };
   return formats;

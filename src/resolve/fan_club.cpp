@@ -11,6 +11,7 @@
 #include "resolve/run_guard.h"
 #include "resolve/status_texts.h"
 #include "resolve/video_id.h"
+#include "resolve/video_observer.h"
 #include "web/gbk_text.h"
 #include "web/text_between.h"
 
@@ -33,17 +34,22 @@ int PageCount(const std::string& countText) {
   return static_cast<int>(std::clamp<int64_t>(ReadInteger(countText), 0, kMaxFanClubPages));
 }
 
-}  // namespace
-
-bool ResolveFanClubPage(ResultWindow& window, PageFetcher& fetcher, const RunSettings& settings, RunState& state,
-                        const std::string& page) {
-  const std::vector<std::string> ids = MatchedVideoIds(kIdPattern, page);
+// The videos of one list page, by their ids.
+bool ResolvePageVideos(ResultWindow& window, PageFetcher& fetcher, const RunSettings& settings, RunState& state,
+                       const std::vector<std::string>& ids) {
   if (ids.empty()) {
     window.ShowStatus(kAddressInvalidText);
     return !RunCancelled(settings.cancel);
   }
   return ResolveVideosInOrder(window, fetcher, settings, state, ids,
                               [&](int j, int n) { window.ShowStatus(PageProgressText(j, n)); });
+}
+
+}  // namespace
+
+bool ResolveFanClubPage(ResultWindow& window, PageFetcher& fetcher, const RunSettings& settings, RunState& state,
+                        const std::string& page) {
+  return ResolvePageVideos(window, fetcher, settings, state, MatchedVideoIds(kIdPattern, page));
 }
 
 bool ResolveFanClub(ResultWindow& window, PageFetcher& fetcher, RunState& state, const RunSettings& settings) {
@@ -73,7 +79,11 @@ bool ResolveFanClub(ResultWindow& window, PageFetcher& fetcher, RunState& state,
         });
       }
       if (RunCancelled(settings.cancel)) return false;
-      if (!ResolveFanClubPage(window, fetcher, settings, state, page)) return false;
+      const std::vector<std::string> ids = MatchedVideoIds(kIdPattern, page);
+      if (settings.observer) {
+        settings.observer->OnListPage({partAddress(k), k, pageCount, static_cast<int>(ids.size())});
+      }
+      if (!ResolvePageVideos(window, fetcher, settings, state, ids)) return false;
     }
     window.ShowStatus(kFanClubDoneText);
     window.Beep();

@@ -7,6 +7,7 @@
 #include "resolve/run_guard.h"
 #include "resolve/status_texts.h"
 #include "resolve/video_id.h"
+#include "resolve/video_observer.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ bool ResolvePlaylist(ResultWindow& window, PageFetcher& fetcher, RunState& state
     page = page.substr(0, page.find('\0'));
     if (RunCancelled(settings.cancel)) return false;
     const std::vector<std::string> ids = MatchedVideoIds(kIdPattern, page);
+    if (settings.observer) settings.observer->OnListPage({window.UrlBoxText(), 1, 1, static_cast<int>(ids.size())});
     if (ids.empty()) {
       window.ShowStatus(kAddressInvalidText);
       return false;

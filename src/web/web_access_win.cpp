@@ -47,12 +47,13 @@ class InternetHandle {
 };
 
 // Set on every handle: Windows hands them down from the Internet handle, Wine only honours them where set.
-void SetTimeouts(HINTERNET handle) {
+// `waitMs`, when given, stands for each of the three.
+void SetTimeouts(HINTERNET handle, std::optional<uint32_t> waitMs = std::nullopt) {
   const struct {
     DWORD option, milliseconds;
-  } timeouts[] = {{INTERNET_OPTION_CONNECT_TIMEOUT, kConnectTimeoutMs},
-                  {INTERNET_OPTION_SEND_TIMEOUT, kSendTimeoutMs},
-                  {INTERNET_OPTION_RECEIVE_TIMEOUT, kReceiveTimeoutMs}};
+  } timeouts[] = {{INTERNET_OPTION_CONNECT_TIMEOUT, waitMs.value_or(kConnectTimeoutMs)},
+                  {INTERNET_OPTION_SEND_TIMEOUT, waitMs.value_or(kSendTimeoutMs)},
+                  {INTERNET_OPTION_RECEIVE_TIMEOUT, waitMs.value_or(kReceiveTimeoutMs)}};
   for (auto timeout : timeouts) InternetSetOptionW(handle, timeout.option, &timeout.milliseconds, sizeof(DWORD));
 }
 
@@ -126,14 +127,18 @@ class RequestCalls {
   WebSession::State* session_;
 };
 
-// The whole body, or nothing when a read fails part-way or the body outgrows kMaxBodyBytes.
-std::optional<std::string> ReadBody(RequestCalls& calls) {
+// The whole body, or nothing when a read fails part-way (its error kept in `error` unless one is there already)
+// or the body outgrows kMaxBodyBytes.
+std::optional<std::string> ReadBody(RequestCalls& calls, DWORD& error) {
   std::string body;
   std::vector<char> chunk(kReadChunk);
   for (;;) {
     DWORD got = 0;
     if (!calls.Blocking([&] {
-          return InternetReadFile(calls.handle(), chunk.data(), static_cast<DWORD>(chunk.size()), &got) != FALSE;
+          const bool read =
+              InternetReadFile(calls.handle(), chunk.data(), static_cast<DWORD>(chunk.size()), &got) != FALSE;
+          if (!read && error == 0) error = GetLastError();
+          return read;
         })) {
       return std::nullopt;
     }
@@ -160,18 +165,22 @@ Outgoing PrepareOutgoing(WebRequest& request) {
   return {WideFromText(request.HeaderBlock()), request.Body(), request.SendsBody() && !request.Body().empty()};
 }
 
-std::optional<Response> Transfer(RequestCalls& calls, Outgoing& outgoing) {
-  // The send's outcome is not looked at: a failed send simply reads no body and finds no headers.
+// `error` gets the system's error code of a failed send or read.
+std::optional<Response> Transfer(RequestCalls& calls, Outgoing& outgoing, DWORD& error) {
+  // The send's outcome only names the error: a failed send simply reads no body and finds no headers.
   if (!calls.Blocking([&] {
-        HttpSendRequestW(calls.handle(), outgoing.headerBlock.c_str(), static_cast<DWORD>(outgoing.headerBlock.size()),
-                         outgoing.sendBody ? &outgoing.body[0] : nullptr,
-                         outgoing.sendBody ? static_cast<DWORD>(outgoing.body.size()) : 0);
+        if (!HttpSendRequestW(calls.handle(), outgoing.headerBlock.c_str(),
+                              static_cast<DWORD>(outgoing.headerBlock.size()),
+                              outgoing.sendBody ? &outgoing.body[0] : nullptr,
+                              outgoing.sendBody ? static_cast<DWORD>(outgoing.body.size()) : 0)) {
+          error = GetLastError();
+        }
         return true;
       })) {
     return std::nullopt;
   }
   Response response;
-  std::optional<std::string> received = ReadBody(calls);
+  std::optional<std::string> received = ReadBody(calls, error);
   if (!received) return std::nullopt;
   response.body = std::move(*received);
   if (!calls.Blocking([&] {
@@ -185,29 +194,29 @@ std::optional<Response> Transfer(RequestCalls& calls, Outgoing& outgoing) {
 
 // Opens the three handles, sends and reads; nothing when a handle cannot be made. The handles are closed,
 // request first, before this returns.
-std::optional<Response> ExchangeAlone(WebRequest& request) {
+std::optional<Response> ExchangeAlone(WebRequest& request, DWORD& error) {
   const std::wstring agent = WideFromText(request.UserAgent());
   InternetHandle internet(request.UsesProxy()
                               ? InternetOpenW(agent.c_str(), INTERNET_OPEN_TYPE_PROXY,
                                               WideFromText(request.ProxyList()).c_str(), L"", 0)
                               : InternetOpenW(agent.c_str(), INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0));
   if (!internet) return std::nullopt;
-  SetTimeouts(internet.get());
+  SetTimeouts(internet.get(), request.TimeoutMs());
 
   InternetHandle connection(InternetConnectW(internet.get(), WideFromText(request.Host()).c_str(),
                                              static_cast<INTERNET_PORT>(request.Port()), L"", L"",
                                              INTERNET_SERVICE_HTTP, 0, 0));
   if (!connection) return std::nullopt;
-  SetTimeouts(connection.get());
+  SetTimeouts(connection.get(), request.TimeoutMs());
 
   InternetHandle handle(HttpOpenRequestW(connection.get(), WideFromText(request.Verb()).c_str(),
                                          WideFromText(request.Path()).c_str(), L"HTTP/1.1", nullptr, nullptr,
                                          request.Flags(), 0));
   if (!handle) return std::nullopt;
-  SetTimeouts(handle.get());
+  SetTimeouts(handle.get(), request.TimeoutMs());
   RequestCalls calls(handle.get(), nullptr);
   Outgoing outgoing = PrepareOutgoing(request);
-  return Transfer(calls, outgoing);
+  return Transfer(calls, outgoing, error);
 }
 
 // The session's handle for the request's server, made on first use; null once the session is abandoned.
@@ -240,6 +249,7 @@ struct SessionExchange {
   InternetHandle request;
   Outgoing outgoing;
   std::optional<Response> response;
+  DWORD error = 0;
   HANDLE answered = CreateEventW(nullptr, TRUE, FALSE, nullptr);
 
   ~SessionExchange() {
@@ -250,7 +260,7 @@ struct SessionExchange {
   void Run() noexcept {
     try {
       RequestCalls calls(request.get(), session.get());
-      response = Transfer(calls, outgoing);
+      response = Transfer(calls, outgoing, error);
     } catch (...) {
       response.reset();
     }
@@ -289,7 +299,8 @@ bool StartTalk(const std::shared_ptr<WebSession::State>& session, std::function<
   return true;
 }
 
-std::optional<Response> ExchangeInSession(WebRequest& request, const std::shared_ptr<WebSession::State>& session) {
+std::optional<Response> ExchangeInSession(WebRequest& request, const std::shared_ptr<WebSession::State>& session,
+                                          DWORD& error) {
   auto exchange = std::make_shared<SessionExchange>();
   exchange->session = session;
   {
@@ -301,34 +312,39 @@ std::optional<Response> ExchangeInSession(WebRequest& request, const std::shared
                                         request.Flags(), 0);
     if (!handle) return std::nullopt;
     exchange->request.Reset(handle);
-    SetTimeouts(handle);
+    SetTimeouts(handle, request.TimeoutMs());
   }
   exchange->outgoing = PrepareOutgoing(request);
   if (!exchange->answered) return std::nullopt;
   if (!StartTalk(session, [exchange] { exchange->Run(); })) {
     exchange->Run();
+    error = exchange->error;
     return std::move(exchange->response);
   }
   const HANDLE waits[] = {exchange->answered, session->abandonedEvent};
   if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0) return std::nullopt;
+  error = exchange->error;
   return std::move(exchange->response);
 }
 
-std::optional<Response> Exchange(WebRequest& request, const std::shared_ptr<WebSession::State>& session) {
+std::optional<Response> Exchange(WebRequest& request, const std::shared_ptr<WebSession::State>& session,
+                                 DWORD& error) {
   // A port WinINet's 16 bits cannot hold would silently reach some other port.
   const int port = request.Port();
   if (port < 0 || port > 0xFFFF) return std::nullopt;
   // A session holds one agent and no proxy; a request that asks for others gets handles of its own.
   if (session && !request.UsesProxy() && (session->agent.empty() || session->agent == request.UserAgent())) {
-    return ExchangeInSession(request, session);
+    return ExchangeInSession(request, session, error);
   }
-  return ExchangeAlone(request);
+  return ExchangeAlone(request, error);
 }
 
 std::string Fetch(const std::string& url, const FetchOptions& options, bool asText,
                   const std::shared_ptr<WebSession::State>& session) {
   WebRequest request(url, options);
-  std::optional<Response> response = Exchange(request, session);
+  DWORD error = 0;
+  std::optional<Response> response = Exchange(request, session, error);
+  if (options.systemError) *options.systemError = error;
   if (!response) return std::string();
   return request.Finish(response->rawHeaders, std::move(response->body), asText);
 }

@@ -64,6 +64,7 @@ WebRequest::WebRequest(const std::string& url, const FetchOptions& options)
       cookiesGiven_(options.cookies != nullptr),
       noRedirect_(options.noRedirect.value_or(false)),
       proxy_(options.proxy),
+      timeoutMs_(options.timeoutMs),
       cookies_(options.cookies ? *options.cookies : localCookies_),
       newCookies_(options.newCookies ? *options.newCookies : localNewCookies_),
       headers_(options.headers ? *options.headers : localHeaders_),

@@ -25,6 +25,10 @@ struct FetchOptions {
   std::string* postBytes = nullptr;  // in/out: the body; filled from `postText` when a body is sent and it is empty
   std::optional<std::string> proxy;  // host:port of an HTTP proxy for the http requests of the call
   std::string* rawHeaders = nullptr;  // out: status line and header lines joined by "\r\n"
+  // The command line's own two, which the window never gives. The longest wait to connect, to send and for the
+  // reply, each (default: 15 s, 30 s, 30 s).
+  std::optional<uint32_t> timeoutMs;
+  uint32_t* systemError = nullptr;  // out: the system's error code when no reply came, else 0
 };
 
 // WinINet's request flag values, named here so the portable core needs no Windows header.
@@ -70,6 +74,7 @@ class WebRequest {
   std::string Verb() const { return RequestVerb(method_); }
   std::string UserAgent() const { return RequestUserAgent(headers_); }
   bool UsesProxy() const { return proxy_.has_value(); }
+  std::optional<uint32_t> TimeoutMs() const { return timeoutMs_; }
   std::string ProxyList() const { return "http=" + proxy_.value_or(std::string()); }
   std::string Host() const;
   int Port() const;
@@ -94,6 +99,7 @@ class WebRequest {
   bool cookiesGiven_;
   bool noRedirect_;
   std::optional<std::string> proxy_;
+  std::optional<uint32_t> timeoutMs_;
   std::string localCookies_, localNewCookies_, localHeaders_, localRedirect_, localPostBytes_, localRawHeaders_;
   std::string& cookies_;
   std::string& newCookies_;

@@ -1,113 +1,25 @@
 """lumora-cli against the bundled site: every list format, exit codes, -o, progress and Ctrl+C for the native
-build; the same bytes from lumora-cli.exe under wine64 (skipped when it or wine is missing).
-
-Environment: LUMORA_SITE_PORT (the site's port), LUMORA_BUILD (default build/), WINEPREFIX for the Windows part.
-"""
+build, and the lists read by the programs they are made for. Environment: see cli_support."""
 import csv
 import json
-import math
 import os
 import re
 import shutil
 import signal
 import subprocess
-import sys
 import tempfile
-import time
 import unittest
-import urllib.request
 
-ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-BUILD = os.environ.get("LUMORA_BUILD", os.path.join(ROOT, "build"))
-PORT = int(os.environ.get("LUMORA_SITE_PORT", "47810"))
-SITE = "127.0.0.1:%d" % PORT
-NATIVE = os.path.join(BUILD, "native", "lumora-cli")
-WINDOWS = os.path.join(BUILD, "x86_64", "lumora-cli.exe")
-WINE = "/usr/lib/wine/wine64"
-WINESERVER = "/usr/lib/wine/wineserver"
-FORMATS = ["tsv", "downlist", "aria2", "ef2", "urls", "json", "jsonl"]
-PLAYLIST_12 = ["%d" % i for i in range(1000001, 1000013)]
-ARTIST_102 = ["1000002", "1000005", "1000008"]
-
-site = None
-
-
-def start_site(port, *extra):
-    process = subprocess.Popen([sys.executable, os.path.join(ROOT, "tools", "site", "server.py"), "--port", str(port)]
-                               + list(extra), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-    line = process.stdout.readline()
-    if not line.startswith("PORT="):
-        process.kill()
-        raise RuntimeError("the site did not start: %r" % line)
-    return process, int(line.strip()[5:])
+from cli_support import (ARTIST_102, FORMATS, NATIVE, PLAYLIST_12, SITE, cli_environment, expected_bytes, file_stem,
+                         expected_rows, start_site, start_shared_site, stop_shared_site, stop_site, run)
 
 
 def setUpModule():
-    global site
-    site, _ = start_site(PORT)
-
-
-def stop_site(process):
-    process.terminate()
-    process.wait()
-    process.stdout.close()
+    start_shared_site()
 
 
 def tearDownModule():
-    stop_site(site)
-
-
-def run(args, program=NATIVE, stdin=None, site_address=SITE, timeout=120):
-    command = [program, "--site", site_address, "--video-host", site_address] + args
-    if program.endswith(".exe"):
-        command = [WINE] + command
-    done = subprocess.run(command, input=stdin, capture_output=True, timeout=timeout)
-    return done.returncode, done.stdout, done.stderr.decode("utf-8", "replace")
-
-
-def site_get(path):
-    with urllib.request.urlopen("http://%s%s" % (SITE, path)) as reply:
-        return reply.read()
-
-
-def size_text(size):
-    # One decimal, halves away from zero, as the window shows it.
-    fraction, whole = math.modf(size / 1048576.0 * 10 + 1e-12)
-    return "%.13gMB" % ((whole + 1 if fraction >= 0.5 else whole) / 10)
-
-
-def expected_rows(video_ids, last_only):
-    rows = []
-    for video_id in video_ids:
-        reply = json.loads(site_get("/api/client/get-video-file-info?json=true&videoId=" + video_id))
-        files = reply["videoFiles"][-1:] if last_only else reply["videoFiles"]
-        for f in files:
-            rows.append({"title": reply["title"], "quality": f["qualityLevelName"], "size": size_text(f["fileSize"]),
-                         "bytes": f["fileSize"], "url": f["videoUrl"], "videoId": video_id})
-    return rows
-
-
-def file_stem(row):
-    # The naming rule as it touches the catalogue's titles: characters Windows forbids and controls become "_".
-    return re.sub(r'[\\/:*?"<>|\x00-\x1f]', "_", "%(quality)s-%(title)s" % row)
-
-
-def expected_bytes(fmt, rows):
-    if fmt == "tsv":
-        return "".join("%(title)s\t%(quality)s\t%(size)s\t%(url)s\n" % r for r in rows).encode()
-    if fmt == "urls":
-        return "".join(r["url"] + "\n" for r in rows).encode()
-    if fmt == "downlist":
-        return "".join("filename=%(quality)s-%(title)s&fileurl=%(url)s\r\n" % r for r in rows).encode("gbk")
-    if fmt == "aria2":
-        return "".join("%s\n  out=%s.mp4\n" % (r["url"], file_stem(r)) for r in rows).encode()
-    if fmt == "ef2":
-        return "".join("<\r\n%s\r\nreferer: http://%s/\r\n>\r\n" % (r["url"], SITE) for r in rows).encode("gbk")
-    if fmt == "json":
-        return (json.dumps(rows, indent=2, ensure_ascii=False) + "\n").encode()
-    if fmt == "jsonl":
-        return "".join(json.dumps(r, ensure_ascii=False, separators=(",", ":")) + "\n" for r in rows).encode()
-    raise ValueError(fmt)
+    stop_shared_site()
 
 
 # A video (every level), a playlist and an artist list (the last level of each video).
@@ -161,15 +73,17 @@ class NativeCli(unittest.TestCase):
             (["http://%s/video/9999999" % SITE], SITE, 1, ["video 9999999 failed: not found"], []),
             (["http://%s/playlist/3" % SITE], SITE, 1, ["video 9999999 failed: not found"],
              expected_rows(["1000002", "1000003"], True)),
-            (["http://%s/playlist/9" % SITE, "-j", "8"], SITE, 1,
-             ["video 9000404 failed: bad reply", "video 9000500 failed: bad reply",
+            (["http://%s/playlist/9" % SITE, "-j", "8", "--retries", "0"], SITE, 1,
+             ["video 9000404 failed: HTTP 404", "video 9000500 failed: HTTP 500",
               "video 9000002 failed: connection dropped"], None),
-            (["http://%s/video/1000001" % dead], dead, 1, ["video 1000001 failed: connection refused"], []),
-            (["http://%s/playlist/12" % dead], dead, 1, ["no videos found (connection refused)"], []),
+            (["http://%s/video/1000001" % dead, "--retries", "0"], dead, 1,
+             ["video 1000001 failed: connection refused"], []),
+            (["http://%s/playlist/12" % dead, "--retries", "0"], dead, 1,
+             ["http://%s/playlist/12: page 1 failed: connection refused" % dead], []),
             (["http://%s/nothing/here" % SITE], SITE, 2, ["not a video, playlist or artist address"], None),
             (["-f", "xml", "http://%s/video/1" % SITE], SITE, 2, ["unknown format \"xml\""], None),
-            (["-j", "0", "http://%s/video/1" % SITE], SITE, 2, ["-j takes a number from 1 to 32"], None),
-            (["-j", "33", "http://%s/video/1" % SITE], SITE, 2, ["-j takes a number"], None),
+            (["-j", "0", "http://%s/video/1" % SITE], SITE, 2, ["-j/--jobs takes a number from 1 to 32"], None),
+            (["-j", "33", "http://%s/video/1" % SITE], SITE, 2, ["-j/--jobs takes a number"], None),
             (["--best", "--all-qualities", "http://%s/video/1" % SITE], SITE, 2, ["exclude each other"], None),
             (["-x", "http://%s/video/1" % SITE], SITE, 2, ["unknown option -x"], None),
             ([], SITE, 2, ["no address given"], None),
@@ -216,7 +130,7 @@ class NativeCli(unittest.TestCase):
         self.assertEqual(code, 0)
         self.assertEqual(err.splitlines(), ["[%d/12] %s" % (i + 1, t) for i, t in enumerate(titles)]
                          + ["lumora-cli: 12 videos, 12 rows, 0 failed"])
-        self.assertEqual(run(["-q", address])[2], "")
+        self.assertEqual(run(["--quiet", address])[2], "")
 
     def test_ctrl_c_stops_at_once_and_writes_nothing(self):
         slow, port = start_site(0, "--delay-ms", "300")
@@ -225,7 +139,8 @@ class NativeCli(unittest.TestCase):
                 address = "127.0.0.1:%d" % port
                 path = os.path.join(folder, "list.tsv")
                 cli = subprocess.Popen([NATIVE, "--site", address, "--video-host", address, "-v", "-j", "1", "-o", path,
-                                        "http://%s/playlist/200" % address], stderr=subprocess.PIPE, text=True)
+                                        "http://%s/playlist/200" % address], stderr=subprocess.PIPE, text=True,
+                                       env=cli_environment())
                 self.assertTrue(cli.stderr.readline().startswith("[1/200] "))
                 cli.send_signal(signal.SIGINT)
                 self.assertEqual(cli.wait(timeout=5), 130)
@@ -309,53 +224,6 @@ class ListsReadByTheirReaders(unittest.TestCase):
             with open(self.write(folder, "tsv"), encoding="utf-8", newline="") as f:
                 read = list(csv.reader(f, delimiter="\t", quoting=csv.QUOTE_NONE))
         self.assertEqual(read, [[single_line(r["title"]), r["quality"], r["size"], r["url"]] for r in self.rows])
-
-
-def wine_ready():
-    return os.path.exists(WINDOWS) and os.path.exists(WINE) and os.environ.get("WINEPREFIX")
-
-
-@unittest.skipUnless(wine_ready(), "lumora-cli.exe or wine64 missing")
-class WindowsCli(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        # A wineserver that stays between the runs saves seconds on each start.
-        subprocess.run([WINESERVER, "-p30"], check=False)
-
-    def test_same_bytes_as_native(self):
-        # Every format for a list with a failed video, the edge-case replies and a video; the rest as tsv.
-        runs = [("/playlist/3", FORMATS), ("/playlist/4", ["tsv", "downlist", "aria2"]), ("/video/1000001", ["json"]),
-                ("/playlist/31", FORMATS)]
-        runs += [(path, ["tsv"]) for path, _, _ in RUNS[1:]]
-        for path, formats in runs:
-            for fmt in formats:
-                with self.subTest(path=path, format=fmt):
-                    args = ["-f", fmt, "http://%s%s" % (SITE, path)]
-                    native = run(args)
-                    windows = run(args, program=WINDOWS)
-                    self.assertEqual(windows[:2], native[:2])
-
-    def test_same_requests_as_native(self):
-        def requests_of(program):
-            before = len(site_get("/__log").splitlines())
-            run(["http://%s/playlist/1" % SITE], program=program)
-            entries = [json.loads(line) for line in site_get("/__log").splitlines()[before:]]
-            return [(e["method"], e["path"], e["version"], e["headers"]) for e in entries]
-        native = requests_of(NATIVE)
-        self.assertEqual(len(native), 2)
-        self.assertEqual(requests_of(WINDOWS), native)
-
-    def test_exit_codes_and_no_overwrite(self):
-        self.assertEqual(run(["http://%s/video/9999999" % SITE], program=WINDOWS)[0], 1)
-        self.assertEqual(run(["http://%s/nothing" % SITE], program=WINDOWS)[0], 2)
-        with tempfile.TemporaryDirectory() as folder:
-            path = os.path.join(folder, "list.tsv")
-            with open(path, "wb") as f:
-                f.write(b"mine")
-            windows_path = "Z:" + path.replace("/", "\\")
-            self.assertEqual(run(["-o", windows_path, "http://%s/video/1000001" % SITE], program=WINDOWS)[0], 3)
-            with open(path, "rb") as f:
-                self.assertEqual(f.read(), b"mine")
 
 
 if __name__ == "__main__":

@@ -29,6 +29,8 @@ MAX_DELAY_MS = 120000
 MAX_BODY_BYTES = 256 * 1024 * 1024
 MAX_HUGE_MB = 256
 HUGE_HEADER_COOKIES = 60
+# The flaky fault id answers 503 this many times before its normal reply.
+FLAKY_FAILURES = 2
 
 # Host header values we are willing to write back into pages and Location lines.
 SAFE_HOST = re.compile(r"^[A-Za-z0-9.\-]+(:[0-9]{1,5})?$|^\[[0-9A-Fa-f:.]+\](:[0-9]{1,5})?$")
@@ -217,7 +219,7 @@ def video_page(video, host):
 
 
 def error_page(status):
-    text = {404: "页面不存在", 500: "服务器内部错误"}.get(status, "请求错误")
+    text = {404: "页面不存在", 500: "服务器内部错误", 503: "服务暂时不可用"}.get(status, "请求错误")
     return html_page("%d %s" % (status, text), ["<h1>%d %s</h1>" % (status, text)])
 
 
@@ -575,6 +577,8 @@ class SiteHandler(BaseHTTPRequestHandler):
             return not_found()
         if fault == "500":
             return html_response(500, error_page(500))
+        if fault == "flaky" and self.server.count_request(vid) <= FLAKY_FAILURES:
+            return html_response(503, error_page(503))
         if fault == "redirect":
             return self.redirect("%s?json=true&videoId=%s" % (FILE_INFO_PATH, self.catalogue.redirect_target))
         video = self.catalogue.video(vid)
@@ -710,6 +714,14 @@ class SiteServer(ThreadingHTTPServer):
         self.stopping = threading.Event()
         self.silent_lock = threading.Lock()
         self.silent = 0
+        self.counts_lock = threading.Lock()
+        self.counts = {}
+
+    def count_request(self, key):
+        """How many times `key` has been asked for since the server started, this time included."""
+        with self.counts_lock:
+            self.counts[key] = self.counts.get(key, 0) + 1
+            return self.counts[key]
 
     def silent_count(self):
         with self.silent_lock:

@@ -244,6 +244,8 @@ class PagesTest(SiteTestCase):
     def test_playlist_layouts_for_the_pattern_edge_cases(self):
         self.assertEqual(PLAYLIST_ID.findall(self.page("/playlist/21")), ["1000002", "1000004"])
         self.assertEqual(PLAYLIST_ID.findall(self.page("/playlist/22")), ['"1000001', '"1000002'])
+        # A page that is there but names no video.
+        self.assertEqual(PLAYLIST_ID.findall(self.page("/playlist/0")), [])
 
     def test_unknown_playlist_is_a_404_without_items(self):
         self.assertEqual(PLAYLIST_ID.findall(self.page("/playlist/999", 404)), [])
@@ -364,6 +366,11 @@ class FaultTest(SiteTestCase):
                 response, body = self.site.fetch(path)
                 self.assertEqual(response.status, status)
                 self.assertNotIn(b'title":"', body)
+
+    def test_flaky_id_fails_twice_then_answers(self):
+        replies = [self.site.file_info("9000503") for _ in range(3)]
+        self.assertEqual([response.status for response, _ in replies], [503, 503, 200])
+        self.assertEqual(between(replies[2][1], 'title":"', '","'), "暂时故障测试")
 
     def test_huge_body(self):
         response, body = self.site.fetch("/fault/huge-body")
