@@ -87,7 +87,9 @@ TEST(Gb18030, TextsConvert) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Gb18030FromCodePoints(c.points), c.bytes) << c.what;
-    if (c.bytes.find('?') == std::string::npos) EXPECT_EQ(CodePointsFromGb18030(c.bytes), c.points) << c.what;
+    if (c.bytes.find('?') == std::string::npos) {
+      EXPECT_EQ(CodePointsFromGb18030(c.bytes), c.points) << c.what;
+    }
   }
   // UTF-8 pages become the program's text without loss, and back.
   std::string utf8 = "\xEC\x86\x8C\xF0\x9F\x98\x80 \xE4\xB8\xAD", from = "GB18030", to = "UTF-8";
