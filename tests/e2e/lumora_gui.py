@@ -97,18 +97,24 @@ def wine_env():
     return env
 
 
+def run_probe(*args, timeout=30):
+    return subprocess.run([WINE, os.path.join(BUILD, "lumora_probe.exe"), *[str(a) for a in args]],
+                          capture_output=True, env=wine_env(), timeout=timeout)
+
+
 def probe(*args, timeout=30):
     """Runs lumora_probe with the arguments; gives (exit code, stdout as text)."""
-    result = subprocess.run([WINE, os.path.join(BUILD, "lumora_probe.exe"), *[str(a) for a in args]],
-                            capture_output=True, env=wine_env(), timeout=timeout)
+    result = run_probe(*args, timeout=timeout)
     return result.returncode, result.stdout.decode("utf-8", "replace")
 
 
 def probe_ok(*args):
-    code, out = probe(*args)
-    if code != 0:
-        raise AssertionError(f"lumora_probe {' '.join(map(str, args))} failed ({code})")
-    return out
+    result = run_probe(*args)
+    if result.returncode != 0:
+        # What wine said goes with the failure: a probe that could not start tells so only there.
+        said = result.stderr.decode("utf-8", "replace").strip()[-2000:]
+        raise AssertionError(f"lumora_probe {' '.join(map(str, args))} failed ({result.returncode}): {said}")
+    return result.stdout.decode("utf-8", "replace")
 
 
 def xdotool(*args):
@@ -256,6 +262,14 @@ class LumoraSession:
         offer = ClipboardOffer(text)
         self.clipboard_offers.append(offer)
         wait_until(lambda: read_x_clipboard() == text, what="text offered on the clipboard")
+
+    def offer_clipboard_to_window(self, text):
+        """Offers the text on the X clipboard and returns once the window has handled the clipboard's update
+        (a second copy right after could otherwise replace it before the window reads it, as it would for a
+        person copying twice within milliseconds)."""
+        self.offer_clipboard(text)
+        wait_until(lambda: probe("clipboard") == (0, text + "\n"), what="text on the system's clipboard")
+        probe_ok("drain")
 
     def paste(self, text):
         """Puts text on the X clipboard and presses Ctrl+V in the focused control."""

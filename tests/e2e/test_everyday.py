@@ -188,7 +188,7 @@ class ClipboardWatchTest(EverydayTestCase):
         playlist = "http://%s/playlist/12?delay_ms=3000" % SITE
         lumora.offer_clipboard(playlist)
         wait_until(lambda: lumora.control_text("kUrlBoxId") == playlist, what="the playlist's run started")
-        lumora.offer_clipboard(video_address("1000001"))
+        lumora.offer_clipboard_to_window(video_address("1000001"))
         lumora.offer_clipboard(video_address("1000002"))
         self.wait_run_of(lumora, "1000002")
         playlist_ids = ["10000%02d" % n for n in range(1, 13)]

@@ -19,6 +19,9 @@
 //                                           its selection (start end)
 //   lumora_probe run-threads                how many threads the program has started and not yet ended
 //   lumora_probe memory                     peak working set, working set and private bytes of the program
+//   lumora_probe clipboard                  the clipboard's CF_UNICODETEXT as the system holds it, or exit 1
+//   lumora_probe drain                      returns once the window's thread has handled every message posted
+//                                           to it before this call
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -278,6 +281,40 @@ int CommandRowRect(int row) {
   return 0;
 }
 
+int CommandClipboard() {
+  if (!OpenClipboard(nullptr)) return 1;
+  std::wstring text;
+  const HANDLE data = GetClipboardData(CF_UNICODETEXT);
+  if (data) {
+    if (const auto* locked = static_cast<const wchar_t*>(GlobalLock(data))) {
+      text = locked;
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  if (!data) return 1;
+  PrintLine(Utf8(text));
+  return 0;
+}
+
+// The messages posted to the windows of one thread are retrieved first in, first out (GetMessage), and
+// messages sent from another thread are handled whenever the thread retrieves messages: once a selection
+// posted to UrlBox now has arrived, so has everything posted before it (a clipboard update among them).
+int CommandDrain() {
+  HWND urlBox = Child(kUrlBoxId);
+  if (!urlBox) return 1;
+  constexpr WPARAM kMarkStart = 1;
+  constexpr LPARAM kMarkEnd = 2;
+  if (!PostMessageW(urlBox, EM_SETSEL, kMarkStart, kMarkEnd)) return 1;
+  for (DWORD waited = 0; waited < kTimeoutMs; waited += 10) {
+    LRESULT selection = 0;  // start in the low word, end in the high word
+    if (!SendWaiting(urlBox, EM_GETSEL, 0, 0, &selection)) return 1;
+    if (LOWORD(selection) == kMarkStart && static_cast<LPARAM>(HIWORD(selection)) == kMarkEnd) return 0;
+    Sleep(10);
+  }
+  return 1;
+}
+
 int CommandSendCommand(int id, bool wait) {
   HWND main = MainWindow();
   if (!main) return 1;
@@ -442,5 +479,7 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"focus") return CommandFocus();
   if (command == L"run-threads") return CommandRunThreads();
   if (command == L"memory") return CommandMemory();
+  if (command == L"clipboard") return CommandClipboard();
+  if (command == L"drain") return CommandDrain();
   return Usage();
 }
