@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <thread>
 
 #include "download/content_range.h"
 #include "download/download_engine.h"
@@ -228,6 +229,16 @@ TEST_F(DownloadTest, NameTakenWhileDownloadingMovesToTheNextOne) {
   EXPECT_EQ(folder->SizeOf(kRecord), -1);
 }
 
+TEST_F(DownloadTest, NoFreeNameFailsWithoutAsking) {
+  for (int number = 1; number <= 999; ++number) {
+    folder->Put(number == 1 ? kName : "Q-a (" + std::to_string(number) + ").mp4", "x");
+  }
+  transfer->Serve(kUrl, kBody);
+  const FileProgress file = RunOne();
+  EXPECT_EQ(file.failure, DownloadFailure::kNoFreeName);
+  EXPECT_TRUE(transfer->Requests().empty());
+}
+
 TEST_F(DownloadTest, RowsOfOneNameInOneRunGetNumbers) {
   settings.parallelFiles = 2;
   transfer->Serve(kUrl, kBody);
@@ -376,10 +387,14 @@ TEST_F(DownloadTest, RowsAddedWhileRunningAreTakenInListOrder) {
 
 // Holds every request until `parallel` are in flight, so a run that starts fewer never gets past the first.
 TEST_F(DownloadTest, UpToTheGivenNumberOfFilesAtOnce) {
-  for (int parallel : {1, 3, 16}) {
-    SCOPED_TRACE(parallel);
+  const struct {
+    int asked, parallel;
+  } cases[] = {{1, 1}, {3, 3}, {16, 16}, {40, 16}, {0, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.asked);
     Fresh();
-    settings.parallelFiles = parallel;
+    settings.parallelFiles = c.asked;
+    const int parallel = c.parallel;
     std::mutex mutex;
     std::condition_variable changed;
     int inFlight = 0, most = 0, started = 0;
@@ -420,6 +435,14 @@ TEST_F(DownloadTest, ProgressIsReadableWhileFilesRun) {
   EXPECT_EQ(seen[0].files[0].done, 8);
   EXPECT_EQ(seen[0].files[0].expected, 20);
   EXPECT_EQ(seen[0].totals.downloading, 1);
+}
+
+TEST(ClockSleeper, InterruptEndsWaitsNowAndLater) {
+  ClockSleeper sleeper;
+  std::thread waiter([&sleeper] { sleeper.Wait(std::chrono::hours(1)); });
+  sleeper.Interrupt();
+  waiter.join();
+  sleeper.Wait(std::chrono::hours(1));
 }
 
 }  // namespace
