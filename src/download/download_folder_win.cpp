@@ -18,7 +18,7 @@ class WinFileSink : public FileSink {
       if (!WriteFile(file_, data, chunk, &written, nullptr)) {
         const DWORD error = GetLastError();
         return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL ? WriteResult::kDiskFull
-                                                                            : WriteResult::kFailed;
+                                                                           : WriteResult::kFailed;
       }
       data += written;
       size -= written;

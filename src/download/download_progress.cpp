@@ -4,11 +4,21 @@ DownloadTotals TotalsOf(const std::vector<FileProgress>& files) {
   DownloadTotals totals;
   for (const FileProgress& file : files) {
     switch (file.state) {
-      case DownloadState::kWaiting: ++totals.waiting; break;
-      case DownloadState::kDownloading: ++totals.downloading; break;
-      case DownloadState::kDone: ++totals.done; break;
-      case DownloadState::kAlreadyThere: ++totals.alreadyThere; break;
-      case DownloadState::kFailed: ++totals.failed; break;
+      case DownloadState::kWaiting:
+        ++totals.waiting;
+        break;
+      case DownloadState::kDownloading:
+        ++totals.downloading;
+        break;
+      case DownloadState::kDone:
+        ++totals.done;
+        break;
+      case DownloadState::kAlreadyThere:
+        ++totals.alreadyThere;
+        break;
+      case DownloadState::kFailed:
+        ++totals.failed;
+        break;
     }
     totals.bytesDone += file.done;
     if (file.expected >= 0) totals.bytesExpected += file.expected;
@@ -16,24 +26,30 @@ DownloadTotals TotalsOf(const std::vector<FileProgress>& files) {
   return totals;
 }
 
-const char* DownloadFailureName(DownloadFailure failure) {
-  switch (failure) {
-    case DownloadFailure::kNone: return "none";
-    case DownloadFailure::kConnectFailed: return "connection failed";
-    case DownloadFailure::kTimedOut: return "timed out";
-    case DownloadFailure::kCut: return "body cut short";
-    case DownloadFailure::kServerError: return "server error";
-    case DownloadFailure::kNotFound: return "not found";
-    case DownloadFailure::kHttpStatus: return "unexpected status";
-    case DownloadFailure::kHtmlReply: return "a page instead of a video";
-    case DownloadFailure::kSizeMismatch: return "size differs";
-    case DownloadFailure::kChanged: return "file keeps changing";
-    case DownloadFailure::kDiskFull: return "disk full";
-    case DownloadFailure::kWriteFailed: return "write failed";
-    case DownloadFailure::kCannotCreate: return "folder not writable";
-    case DownloadFailure::kNoFreeName: return "no free name";
-    case DownloadFailure::kMoveFailed: return "cannot move into place";
-    case DownloadFailure::kCancelled: return "cancelled";
-  }
-  return "?";
-}
+namespace {
+
+// In the order of DownloadFailure.
+const char* const kFailureNames[] = {
+    "none",
+    "connection failed",
+    "timed out",
+    "body cut short",
+    "server error",
+    "not found",
+    "unexpected status",
+    "a page instead of a video",
+    "size differs",
+    "file keeps changing",
+    "disk full",
+    "write failed",
+    "folder not writable",
+    "no free name",
+    "cannot move into place",
+    "cancelled",
+};
+static_assert(sizeof kFailureNames / sizeof kFailureNames[0] == static_cast<size_t>(DownloadFailure::kCancelled) + 1,
+              "one name per failure");
+
+}  // namespace
+
+const char* DownloadFailureName(DownloadFailure failure) { return kFailureNames[static_cast<size_t>(failure)]; }

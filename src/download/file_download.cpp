@@ -104,11 +104,16 @@ class FileDownload : private TransferReceiver {
     if (decided_) return outcome_;
     if (host_.Cancelled()) return {Next::kFail, DownloadFailure::kCancelled};
     switch (end) {
-      case TransferEnd::kConnectFailed: return {Next::kRetry, DownloadFailure::kConnectFailed};
-      case TransferEnd::kTimedOut: return {Next::kRetry, DownloadFailure::kTimedOut};
-      case TransferEnd::kCut: return {Next::kRetry, DownloadFailure::kCut};
-      case TransferEnd::kStopped: return {Next::kFail, DownloadFailure::kCancelled};
-      case TransferEnd::kComplete: break;
+      case TransferEnd::kConnectFailed:
+        return {Next::kRetry, DownloadFailure::kConnectFailed};
+      case TransferEnd::kTimedOut:
+        return {Next::kRetry, DownloadFailure::kTimedOut};
+      case TransferEnd::kCut:
+        return {Next::kRetry, DownloadFailure::kCut};
+      case TransferEnd::kStopped:
+        return {Next::kFail, DownloadFailure::kCancelled};
+      case TransferEnd::kComplete:
+        break;
     }
     const int64_t size = offset_ + written_;
     if (!replied_ || (total_ >= 0 && size < total_)) return {Next::kRetry, DownloadFailure::kCut};
@@ -139,8 +144,8 @@ class FileDownload : private TransferReceiver {
     const bool append = reply.status == 206;
     if (append) {
       const ContentRange range = ParseContentRange(reply.contentRange);
-      const bool changed = (!record_.etag.empty() && reply.etag != record_.etag) ||
-                           (record_.total >= 0 && range.total != record_.total);
+      const bool changed =
+          (!record_.etag.empty() && reply.etag != record_.etag) || (record_.total >= 0 && range.total != record_.total);
       if (range.first != from_ || range.total < 0 || changed) return Decide(Next::kRestart);
       offset_ = from_;
       total_ = range.total;
@@ -167,9 +172,12 @@ class FileDownload : private TransferReceiver {
     if (decided_ || !sink_) return false;
     if (host_.Cancelled()) return Decide(Next::kFail, DownloadFailure::kCancelled);
     switch (sink_->Write(data, size)) {
-      case WriteResult::kWritten: break;
-      case WriteResult::kDiskFull: return Decide(Next::kFail, DownloadFailure::kDiskFull);
-      case WriteResult::kFailed: return Decide(Next::kFail, DownloadFailure::kWriteFailed);
+      case WriteResult::kWritten:
+        break;
+      case WriteResult::kDiskFull:
+        return Decide(Next::kFail, DownloadFailure::kDiskFull);
+      case WriteResult::kFailed:
+        return Decide(Next::kFail, DownloadFailure::kWriteFailed);
     }
     written_ += static_cast<int64_t>(size);
     progress_.done = offset_ + written_;
@@ -192,8 +200,10 @@ class FileDownload : private TransferReceiver {
           progress_.done = size;
           if (progress_.expected < 0) progress_.expected = size;
           return End(DownloadState::kDone, DownloadFailure::kNone);
-        case MoveResult::kTaken: continue;
-        case MoveResult::kFailed: return End(DownloadState::kFailed, DownloadFailure::kMoveFailed);
+        case MoveResult::kTaken:
+          continue;
+        case MoveResult::kFailed:
+          return End(DownloadState::kFailed, DownloadFailure::kMoveFailed);
       }
     }
     End(DownloadState::kFailed, DownloadFailure::kNoFreeName);

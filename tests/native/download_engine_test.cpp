@@ -1,12 +1,13 @@
 // The download engine against a scripted server and a folder in memory: resume, size checks, names, retries,
 // write failures, cancel, and rows taken in list order several at a time.
+#include "download/download_engine.h"
+
 #include <gtest/gtest.h>
 
 #include <condition_variable>
 #include <thread>
 
 #include "download/content_range.h"
-#include "download/download_engine.h"
 #include "download/part_record.h"
 #include "download_fakes.h"
 
@@ -38,9 +39,9 @@ TEST(ContentRangeHeader, ReadsRangesAndRejectsTheRest) {
       {"bytes 100-999/1000", 100, 999, 1000},
       {"bytes */1000", -1, -1, 1000},
       {"bytes 0-2576980377/2576980378", 0, 2576980377, 2576980378},
-      {"bytes 5-4/10", -1, -1, -1},     // last before first
-      {"bytes 0-10/10", -1, -1, -1},    // past the end
-      {"bytes 0-9/*", -1, -1, -1},      // unknown total is no help to a resume
+      {"bytes 5-4/10", -1, -1, -1},   // last before first
+      {"bytes 0-10/10", -1, -1, -1},  // past the end
+      {"bytes 0-9/*", -1, -1, -1},    // unknown total is no help to a resume
       {"items 0-9/10", -1, -1, -1},
       {"bytes 0-9/10x", -1, -1, -1},
       {"", -1, -1, -1},
@@ -118,12 +119,18 @@ TEST_F(DownloadTest, PartialFilesResumeOrStartOver) {
       {"206 without a record continues", kBody.substr(0, 8), "", {}, {kUrl + "@8"}},
       {"200 to a range starts over", "garbage!", Record("\"v1\"", 20), {ScriptStep::Whole()}, {kUrl + "@8"}},
       {"416 with the whole file finishes", kBody, Record("\"v1\"", 20), {}, {kUrl + "@20"}},
-      {"416 for a part longer than the file starts over", kBody + "xyz", Record("\"v1\"", 20), {},
+      {"416 for a part longer than the file starts over",
+       kBody + "xyz",
+       Record("\"v1\"", 20),
+       {},
        {kUrl + "@23", kUrl + "@0"}},
       {"another ETag starts over", "garbage!", Record("\"v0\"", 20), {}, {kUrl + "@8", kUrl + "@0"}},
       {"another total starts over", "garbage!", Record("\"v1\"", 99), {}, {kUrl + "@8", kUrl + "@0"}},
-      {"the file changed since starts over", "garbage!", Record("\"v1\"", 20),
-       {ScriptStep::Change(kBody, "\"v2\"")}, {kUrl + "@8", kUrl + "@0"}},
+      {"the file changed since starts over",
+       "garbage!",
+       Record("\"v1\"", 20),
+       {ScriptStep::Change(kBody, "\"v2\"")},
+       {kUrl + "@8", kUrl + "@0"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -157,8 +164,12 @@ TEST_F(DownloadTest, SizeThatDiffersFailsAndKeepsThePart) {
   } cases[] = {
       {"file info says more", 30, {}, DownloadState::kFailed, DownloadFailure::kSizeMismatch, -1},
       {"file info says less", 10, {}, DownloadState::kFailed, DownloadFailure::kSizeMismatch, -1},
-      {"body longer than Content-Length", -1, {ScriptStep::WrongLength(12)}, DownloadState::kFailed,
-       DownloadFailure::kSizeMismatch, 20},
+      {"body longer than Content-Length",
+       -1,
+       {ScriptStep::WrongLength(12)},
+       DownloadState::kFailed,
+       DownloadFailure::kSizeMismatch,
+       20},
       {"unknown size takes the reply's", -1, {}, DownloadState::kDone, DownloadFailure::kNone, -1},
   };
   for (const auto& c : cases) {
@@ -195,7 +206,10 @@ TEST_F(DownloadTest, TakenNamesGetTheNextFreeNumber) {
   } cases[] = {
       {"another file has the name", {{kName, "other"}}, 20, DownloadState::kDone, "Q-a (2).mp4"},
       {"the same size is already there", {{kName, PatternBytes(20, 9)}}, 20, DownloadState::kAlreadyThere, kName},
-      {"found under a number", {{kName, "other"}, {"Q-a (2).mp4", kBody}}, 20, DownloadState::kAlreadyThere,
+      {"found under a number",
+       {{kName, "other"}, {"Q-a (2).mp4", kBody}},
+       20,
+       DownloadState::kAlreadyThere,
        "Q-a (2).mp4"},
       {"two taken", {{kName, "x"}, {"Q-a (2).mp4", "y"}}, 20, DownloadState::kDone, "Q-a (3).mp4"},
       {"unknown size never matches", {{kName, kBody}}, -1, DownloadState::kDone, "Q-a (2).mp4"},
@@ -257,21 +271,37 @@ TEST_F(DownloadTest, FailuresThatMayPassAreTriedAgainAfterGrowingWaits) {
     std::vector<int> waits;
     std::vector<int64_t> froms;
   } cases[] = {
-      {"connection failures", {fail(TransferEnd::kConnectFailed), fail(TransferEnd::kConnectFailed)},
-       DownloadFailure::kNone, {1000, 2000}, {0, 0, 0}},
-      {"5xx replies", {ScriptStep::Status(503), ScriptStep::Status(500)}, DownloadFailure::kNone, {1000, 2000},
+      {"connection failures",
+       {fail(TransferEnd::kConnectFailed), fail(TransferEnd::kConnectFailed)},
+       DownloadFailure::kNone,
+       {1000, 2000},
+       {0, 0, 0}},
+      {"5xx replies",
+       {ScriptStep::Status(503), ScriptStep::Status(500)},
+       DownloadFailure::kNone,
+       {1000, 2000},
        {0, 0, 0}},
       {"cut bodies resume, and progress starts the count again",
-       {ScriptStep::CutAfter(8), ScriptStep::CutAfter(4)}, DownloadFailure::kNone, {1000, 1000}, {0, 8, 12}},
-      {"a stall resumes", {ScriptStep::CutAfter(12, TransferEnd::kTimedOut)}, DownloadFailure::kNone, {1000},
-       {0, 12}},
+       {ScriptStep::CutAfter(8), ScriptStep::CutAfter(4)},
+       DownloadFailure::kNone,
+       {1000, 1000},
+       {0, 8, 12}},
+      {"a stall resumes", {ScriptStep::CutAfter(12, TransferEnd::kTimedOut)}, DownloadFailure::kNone, {1000}, {0, 12}},
       {"connection failures every time",
-       std::vector<ScriptStep>(4, fail(TransferEnd::kConnectFailed)), DownloadFailure::kConnectFailed,
-       {1000, 2000, 3000}, {0, 0, 0, 0}},
-      {"stalls every time", std::vector<ScriptStep>(4, fail(TransferEnd::kTimedOut)), DownloadFailure::kTimedOut,
-       {1000, 2000, 3000}, {0, 0, 0, 0}},
-      {"503 every time", std::vector<ScriptStep>(4, ScriptStep::Status(503)), DownloadFailure::kServerError,
-       {1000, 2000, 3000}, {0, 0, 0, 0}},
+       std::vector<ScriptStep>(4, fail(TransferEnd::kConnectFailed)),
+       DownloadFailure::kConnectFailed,
+       {1000, 2000, 3000},
+       {0, 0, 0, 0}},
+      {"stalls every time",
+       std::vector<ScriptStep>(4, fail(TransferEnd::kTimedOut)),
+       DownloadFailure::kTimedOut,
+       {1000, 2000, 3000},
+       {0, 0, 0, 0}},
+      {"503 every time",
+       std::vector<ScriptStep>(4, ScriptStep::Status(503)),
+       DownloadFailure::kServerError,
+       {1000, 2000, 3000},
+       {0, 0, 0, 0}},
       {"404 at once", {ScriptStep::Status(404)}, DownloadFailure::kNotFound, {}, {0}},
       {"403 at once", {ScriptStep::Status(403)}, DownloadFailure::kHttpStatus, {}, {0}},
       {"a page instead of a video", {ScriptStep::Status(200)}, DownloadFailure::kHtmlReply, {}, {0}},
@@ -387,9 +417,7 @@ TEST_F(DownloadTest, RowsAddedWhileRunningAreTakenInListOrder) {
 
 // Holds every request until `parallel` are in flight, so a run that starts fewer never gets past the first.
 TEST_F(DownloadTest, UpToTheGivenNumberOfFilesAtOnce) {
-  const struct {
-    int asked, parallel;
-  } cases[] = {{1, 1}, {3, 3}, {16, 16}, {40, 16}, {0, 1}};
+  const struct { int asked, parallel; } cases[] = {{1, 1}, {3, 3}, {16, 16}, {40, 16}, {0, 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.asked);
     Fresh();

@@ -140,8 +140,9 @@ class ScriptedTransfer : public Transfer {
                      TransferEnd::kComplete);
       }
       from = request.from;
-      reply = {206, size - from, "bytes " + std::to_string(from) + "-" + std::to_string(size - 1) + "/" +
-                                     std::to_string(size), etag, "video/mp4"};
+      reply = {206, size - from,
+               "bytes " + std::to_string(from) + "-" + std::to_string(size - 1) + "/" + std::to_string(size), etag,
+               "video/mp4"};
     }
     std::string sent = body.substr(static_cast<size_t>(from));
     TransferEnd end = TransferEnd::kComplete;
@@ -150,7 +151,8 @@ class ScriptedTransfer : public Transfer {
       sent.resize(static_cast<size_t>(step.bytes));
       end = step.end;
     }
-    if (scripted && step.kind == ScriptStep::kHookAfter) return Reply(receiver, reply, sent, end, step.bytes, step.hook);
+    if (scripted && step.kind == ScriptStep::kHookAfter)
+      return Reply(receiver, reply, sent, end, step.bytes, step.hook);
     return Reply(receiver, reply, sent, end);
   }
 
@@ -236,8 +238,7 @@ class MemoryFolder : public DownloadFolder {
       std::lock_guard<std::mutex> lock(folder_.mutex_);
       std::string& file = folder_.files_[name_];
       auto failure = folder_.failures_.find(name_);
-      if (failure != folder_.failures_.end() &&
-          static_cast<int64_t>(file.size() + size) > failure->second.first) {
+      if (failure != folder_.failures_.end() && static_cast<int64_t>(file.size() + size) > failure->second.first) {
         const size_t limit = static_cast<size_t>(failure->second.first);
         if (file.size() < limit) file.append(data, std::min(size, limit - file.size()));
         return failure->second.second;
