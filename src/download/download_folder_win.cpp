@@ -45,8 +45,9 @@ class WinDownloadFolder : public DownloadFolder {
     const HANDLE file = CreateFileW(PathOf(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                     append ? OPEN_ALWAYS : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return nullptr;
-    if (append && SetFilePointer(file, 0, nullptr, FILE_END) == INVALID_SET_FILE_POINTER &&
-        GetLastError() != NO_ERROR) {
+    // SetFilePointerEx: the plain call cannot name a position past 4 GiB.
+    LARGE_INTEGER none = {};
+    if (append && !SetFilePointerEx(file, none, nullptr, FILE_END)) {
       CloseHandle(file);
       return nullptr;
     }
@@ -80,7 +81,10 @@ class WinDownloadFolder : public DownloadFolder {
   }
 
  private:
-  std::wstring PathOf(const std::string& name) const { return path_ + L"\\" + WideFromText(name); }
+  std::wstring PathOf(const std::string& name) const {
+    const bool separated = !path_.empty() && (path_.back() == L'\\' || path_.back() == L'/');
+    return path_ + (separated ? L"" : L"\\") + WideFromText(name);
+  }
 
   std::wstring path_;
 };
