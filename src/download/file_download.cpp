@@ -1,6 +1,7 @@
 #include "download/file_download.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "download/content_range.h"
 #include "download/download_names.h"
@@ -36,7 +37,6 @@ class FileDownload : private TransferReceiver {
     int failures = 0, restarts = 0;
     for (;;) {
       if (host_.Cancelled()) return End(DownloadState::kFailed, DownloadFailure::kCancelled);
-      const int64_t doneBefore = progress_.done;
       const Outcome outcome = Attempt();
       switch (outcome.next) {
         case Next::kFinish:
@@ -50,7 +50,7 @@ class FileDownload : private TransferReceiver {
           if (++restarts >= tools_.settings.attempts) return End(DownloadState::kFailed, DownloadFailure::kChanged);
           break;
         case Next::kRetry:
-          if (progress_.done > doneBefore) failures = 0;
+          if (written_ > 0) failures = 0;
           if (++failures >= tools_.settings.attempts) return End(DownloadState::kFailed, outcome.failure);
           tools_.sleeper.Wait(Backoff(failures));
           break;
@@ -159,7 +159,10 @@ class FileDownload : private TransferReceiver {
     }
     sink_ = tools_.folder.Open(PartFileName(progress_.name), append);
     if (!sink_) return Decide(Next::kFail, DownloadFailure::kCannotCreate);
-    if (!append && !tools_.folder.WriteText(PartRecordName(progress_.name), PartRecordText({reply.etag, total_}))) {
+    // A part begun by this reply, or one continued without a record, gets this reply's record.
+    const bool unrecorded = record_.etag.empty() && record_.total < 0;
+    if ((!append || unrecorded) &&
+        !tools_.folder.WriteText(PartRecordName(progress_.name), PartRecordText({reply.etag, total_}))) {
       return Decide(Next::kFail, DownloadFailure::kCannotCreate);
     }
     if (progress_.expected < 0) progress_.expected = total_;

@@ -151,6 +151,13 @@ TEST_F(DownloadTest, ResumeRecordsTheReplyItStartedFrom) {
   EXPECT_EQ(RunOne().failure, DownloadFailure::kCut);
   EXPECT_EQ(folder->ReadText(kRecord), Record("\"v1\"", 20));
   EXPECT_EQ(folder->SizeOf(kPart), 8);
+
+  // A part without its record gets one from the reply that continues it.
+  folder->Remove(kRecord);
+  transfer->Serve(kUrl, kBody, {ScriptStep::CutAfter(4)});
+  EXPECT_EQ(RunOne().failure, DownloadFailure::kCut);
+  EXPECT_EQ(folder->ReadText(kRecord), Record("\"v1\"", 20));
+  EXPECT_EQ(folder->SizeOf(kPart), 12);
 }
 
 TEST_F(DownloadTest, SizeThatDiffersFailsAndKeepsThePart) {
