@@ -340,6 +340,19 @@ TEST_F(DownloadTest, FailuresThatMayPassAreTriedAgainAfterGrowingWaits) {
   }
 }
 
+TEST_F(DownloadTest, FileThatChangesAtEveryResumeIsGivenUp) {
+  settings.attempts = 3;
+  const auto cut = ScriptStep::CutAfter(8);
+  transfer->Serve(kUrl, kBody,
+                  {cut, ScriptStep::Change(kBody, "\"v2\""), cut, ScriptStep::Change(kBody, "\"v3\""), cut,
+                   ScriptStep::Change(kBody, "\"v4\"")});
+  const FileProgress file = RunOne();
+  EXPECT_EQ(file.failure, DownloadFailure::kChanged);
+  EXPECT_EQ(transfer->Requests(),
+            (std::vector<std::string>{kUrl + "@0", kUrl + "@8", kUrl + "@0", kUrl + "@8", kUrl + "@0", kUrl + "@8"}));
+  EXPECT_EQ(folder->SizeOf(kName), -1);
+}
+
 TEST_F(DownloadTest, WriteFailuresEndTheFileAndKeepWhatWasWritten) {
   const struct {
     const char* what;
