@@ -1,11 +1,12 @@
 # Source sets. Files are picked up by folder so a new unit needs no edit here:
-#  - the core is every .cpp of web/, regex/, resolve/ and output/. It needs no Windows API except in
+#  - the core is every .cpp of web/, regex/, resolve/, output/ and download/. It needs no Windows API except in
 #    *_win.cpp files, which only the Windows build compiles; a *_posix.cpp file is their native counterpart;
 #  - the Windows side is app/, skin/, skin/controls/ and image/;
 #  - src/app/main.cpp holds the program entry and belongs to Lumora.exe only.
 set(LUMORA_SRC ${CMAKE_SOURCE_DIR}/src)
 file(GLOB LUMORA_CORE_CANDIDATES CONFIGURE_DEPENDS
-  ${LUMORA_SRC}/web/*.cpp ${LUMORA_SRC}/regex/*.cpp ${LUMORA_SRC}/resolve/*.cpp ${LUMORA_SRC}/output/*.cpp)
+  ${LUMORA_SRC}/web/*.cpp ${LUMORA_SRC}/regex/*.cpp ${LUMORA_SRC}/resolve/*.cpp ${LUMORA_SRC}/output/*.cpp
+  ${LUMORA_SRC}/download/*.cpp)
 set(LUMORA_CORE_SOURCES)
 foreach(f ${LUMORA_CORE_CANDIDATES})
   if(f MATCHES "_win\\.cpp$")

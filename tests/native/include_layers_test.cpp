@@ -1,4 +1,4 @@
-// The folders of src/ form layers that only point down: web <- regex <- resolve <- output <- app (and cli) and
+// The folders of src/ form layers that only point down: web <- regex <- resolve <- output <- download <- app (and cli) and
 // image <- skin <- skin/controls <- app. Reads every #include "..." line of src/ and fails on one that
 // reaches a folder its own folder may not use.
 #include <gtest/gtest.h>
@@ -21,12 +21,13 @@ const std::map<std::string, std::set<std::string>> kMayInclude = {
     {"regex", {"regex", "web"}},
     {"resolve", {"resolve", "regex", "web"}},
     {"output", {"output", "resolve", "regex", "web"}},
+    {"download", {"download", "output", "resolve", "regex", "web"}},
     {"image", {"image"}},
     {"skin", {"skin", "image", "web"}},
     {"skin/controls", {"skin/controls", "skin", "image", "web"}},
-    {"app", {"app", "output", "resolve", "regex", "web", "skin/controls", "skin", "image"}},
+    {"app", {"app", "download", "output", "resolve", "regex", "web", "skin/controls", "skin", "image"}},
     // The command line stands beside the window, on the same core.
-    {"cli", {"cli", "output", "resolve", "regex", "web"}},
+    {"cli", {"cli", "download", "output", "resolve", "regex", "web"}},
 };
 
 // The name in a line `#include "name"`; empty for any other line.

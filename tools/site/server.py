@@ -21,6 +21,8 @@ import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import parse_qsl, unquote, urlsplit
 
+import media
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_CATALOGUE = os.path.join(HERE, "catalogue.json")
 
@@ -36,6 +38,10 @@ FLAKY_FAILURES = 2
 SAFE_HOST = re.compile(r"^[A-Za-z0-9.\-]+(:[0-9]{1,5})?$|^\[[0-9A-Fa-f:.]+\](:[0-9]{1,5})?$")
 SAFE_COOKIE_PATH = re.compile(r"^/[A-Za-z0-9/_.\-]*$")
 DIGITS = re.compile(r"^[1-9][0-9]*$")
+MEDIA_PATH = re.compile(r"^/media/([^/]+)/([1-9][0-9]*)\.mp4$")
+MEDIA_FAULTS = ("cut-once", "busy-once", "slow", "html", "changes")
+# Video bodies leave in pieces of this size (smaller under a rate cap), so a cut or a cap falls inside the body.
+MEDIA_PIECE = 65536
 
 
 # ---------------------------------------------------------------------------
@@ -50,6 +56,13 @@ class Catalogue:
         self.synthetic = data.get("synthetic")
         self.faults = {k: v for k, v in data.get("faults", {}).items() if k != "comment"}
         self.redirect_target = data.get("redirectTarget", "")
+        self.media_faults = {k: v for k, v in data.get("mediaFaults", {}).items() if k != "comment"}
+        # Levels whose URL the catalogue names itself, by that path.
+        self.media_paths = {}
+        for video in self.videos.values():
+            for level in video["levels"]:
+                if level.get("path", "").startswith("/media/"):
+                    self.media_paths[level["path"]] = (video, level)
         self.playlists = data.get("playlists", {})
         self.artists = data.get("artists", {})
         self.pages_lock = threading.Lock()
@@ -75,6 +88,18 @@ class Catalogue:
             "artist": syn["artist"],
             "levels": [{"name": names[i], "size": base * (i + 1) * (i + 1)} for i in range(count)],
         }
+
+    def media_file(self, path):
+        """(video, level) of a file under /media (`path` percent-decoded), or None when no level has that URL."""
+        found = self.media_paths.get(path)
+        if found:
+            return found
+        m = MEDIA_PATH.match(path)
+        video = self.video(m.group(1)) if m else None
+        if video is None or int(m.group(2)) > len(video["levels"]):
+            return None
+        level = video["levels"][int(m.group(2)) - 1]
+        return None if "path" in level else (video, level)
 
     def playlist_ids(self, playlist):
         if "range" in playlist:
@@ -335,6 +360,10 @@ class Response:
         self.drop_after = None
         self.delay_ms = 0
         self.silent = False
+        # A body too large to hold: its length and a function giving its pieces; `rate` caps it in bytes/s.
+        self.stream_length = None
+        self.stream = None
+        self.rate = 0
 
 
 def silent_response():
@@ -510,7 +539,8 @@ class SiteHandler(BaseHTTPRequestHandler):
     def send(self, response):
         self.send_response(response.status)
         self.send_header("Content-Type", response.content_type)
-        self.send_header("Content-Length", str(len(response.body)))
+        streamed = response.stream is not None
+        self.send_header("Content-Length", str(response.stream_length if streamed else len(response.body)))
         for name, value in response.headers:
             self.send_header(name, value)
         # Header block and body leave in one write, as a real web server sends them: written apart, the body
@@ -522,6 +552,9 @@ class SiteHandler(BaseHTTPRequestHandler):
         if self.command == "HEAD":
             self.wfile.write(head)
             return
+        if streamed:
+            self.send_stream(head, response)
+            return
         if response.drop_after is None:
             self.wfile.write(head + response.body)
             return
@@ -532,6 +565,28 @@ class SiteHandler(BaseHTTPRequestHandler):
             self.connection.shutdown(socket.SHUT_RDWR)
         except OSError:
             pass
+
+    def send_stream(self, head, response):
+        """Writes the pieces of a streamed body, paced to `rate` and stopped at `drop_after` as asked."""
+        self.wfile.write(head)
+        sent = 0
+        started = time.monotonic()
+        for piece in response.stream():
+            if response.drop_after is not None and sent + len(piece) >= response.drop_after:
+                self.wfile.write(piece[:response.drop_after - sent])
+                self.wfile.flush()
+                self.close_connection = True
+                try:
+                    self.connection.shutdown(socket.SHUT_RDWR)
+                except OSError:
+                    pass
+                return
+            self.wfile.write(piece)
+            sent += len(piece)
+            if response.rate:
+                ahead = sent / response.rate - (time.monotonic() - started)
+                if ahead > 0:
+                    time.sleep(ahead)
 
     # --- routes -----------------------------------------------------------
 
@@ -551,8 +606,9 @@ class SiteHandler(BaseHTTPRequestHandler):
         if head == "video" and len(parts) == 2:
             video = self.catalogue.video(parts[1])
             return html_response(200, video_page(video, self.host())) if video else not_found()
-        if head == "media" and len(parts) == 3:
-            return Response(200, "placeholder for %s/%s\n" % (parts[1], parts[2]), "video/mp4")
+        if head == "media":
+            # Clients send the path percent-encoded or as raw UTF-8 (read here as latin-1).
+            return self.route_media(unquote(path.encode("latin-1").decode("utf-8", "replace")), query)
         if head == "fault" and len(parts) == 2:
             return self.route_fault(parts[1], query)
         if head == "charset" and len(parts) == 2:
@@ -563,6 +619,53 @@ class SiteHandler(BaseHTTPRequestHandler):
             text = "".join("http://%s/video/%s\r\n" % (self.host(), i) for i in ids)
             return Response(200, text, "text/plain; charset=utf-8")
         return not_found()
+
+    def route_media(self, path, query):
+        """A catalogue file's bytes, whole or one range, with the fault of its video or of `?fault=`."""
+        found = self.catalogue.media_file(path)
+        if found is None:
+            return not_found()
+        video, level = found
+        fault = query.get("fault") or self.catalogue.media_faults.get(video["id"], "")
+        getting = self.command == "GET"
+        if fault == "html":
+            return html_response(200, html_page("视频暂不可用", ["<p>请登录后观看</p>"]))
+        if fault == "busy-once" and getting and self.server.count_request("busy " + path) == 1:
+            response = html_response(503, error_page(503))
+            response.headers = [("Retry-After", "1")]
+            return response
+        # A file that changes has a new version at every GET; HEAD shows the last one given.
+        version = 0
+        if fault == "changes":
+            key = "version " + path
+            version = self.server.count_request(key) - 1 if getting else max(0, self.server.peek_count(key) - 1)
+        size = media.scaled_size(level["size"], self.options.media_scale)
+        headers = [("Accept-Ranges", "bytes"), ("ETag", media.media_etag(path, size, version)),
+                   ("Last-Modified", media.last_modified(version))]
+        span = media.byte_range(self.headers.get("Range"), size)
+        if span == "unsatisfiable":
+            response = Response(416, "", "text/plain")
+            response.headers = headers + [("Content-Range", "bytes */%d" % size)]
+            return response
+        start, end = span or (0, size)
+        response = Response(206 if span else 200, b"", "video/mp4", headers)
+        if span:
+            response.headers.append(("Content-Range", "bytes %d-%d/%d" % (start, end - 1, size)))
+        response.stream_length = end - start
+        piece = MEDIA_PIECE
+        if fault == "slow":
+            response.rate = self.options.media_rate_kib * 1024
+            piece = max(1024, min(MEDIA_PIECE, response.rate // 8))
+        response.stream = lambda: self.media_stream(path, start, end, version, piece)
+        if fault == "cut-once" and getting and self.server.count_request("cut " + path) == 1:
+            response.drop_after = (end - start) // 2
+        return response
+
+    @staticmethod
+    def media_stream(path, start, end, version, piece):
+        for chunk in media.media_pieces(path, start, end, version):
+            for at in range(0, len(chunk), piece):
+                yield chunk[at:at + piece]
 
     def route_file_info(self, raw_query):
         vid = ""
@@ -723,6 +826,10 @@ class SiteServer(ThreadingHTTPServer):
             self.counts[key] = self.counts.get(key, 0) + 1
             return self.counts[key]
 
+    def peek_count(self, key):
+        with self.counts_lock:
+            return self.counts.get(key, 0)
+
     def silent_count(self):
         with self.silent_lock:
             return self.silent
@@ -762,11 +869,17 @@ def parse_args(argv):
     parser.add_argument("--delay-ms", type=int, default=0, help="delay before every reply")
     parser.add_argument("--slow-ms", type=int, default=2000, help="delay of the slow fault")
     parser.add_argument("--huge-mb", type=int, default=12, help="size of the huge-body fault in MiB")
+    parser.add_argument("--media-scale", type=float, default=1.0,
+                        help="scale every file under /media to this share of its catalogue size")
+    parser.add_argument("--media-rate-kib", type=int, default=256,
+                        help="rate cap of the slow download fault in KiB/s per connection")
     parser.add_argument("--verbose", action="store_true", help="print one line per request on stderr")
     options = parser.parse_args(argv)
     options.delay_ms = max(0, min(options.delay_ms, MAX_DELAY_MS))
     options.slow_ms = max(0, min(options.slow_ms, MAX_DELAY_MS))
     options.huge_mb = max(1, min(options.huge_mb, MAX_HUGE_MB))
+    options.media_scale = max(0.0, min(options.media_scale, 1.0))
+    options.media_rate_kib = max(1, options.media_rate_kib)
     return options
 
 

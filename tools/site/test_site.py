@@ -15,6 +15,7 @@ import tempfile
 import threading
 import time
 import unittest
+from urllib.parse import quote, urlsplit
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SERVER = os.path.join(HERE, "server.py")
@@ -28,6 +29,9 @@ FANCLUB_ID = re.compile(r'title=".+" href="/video/(.{3,8})"><', re.I | re.M)
 
 with open(os.path.join(HERE, "catalogue.json"), encoding="utf-8") as _f:
     CATALOGUE = json.load(_f)
+
+sys.path.insert(0, HERE)
+import media  # noqa: E402  (the site's own pattern, to recompute what it sends)
 
 
 def between(text, start, end):
@@ -434,6 +438,147 @@ class FaultTest(SiteTestCase):
         response, body = self.site.fetch(FILE_INFO + "9000936")
         self.assertNotIn("utf-8", str(response.msg).lower())
         self.assertEqual(between(body.decode("gbk"), 'title":"', '","'), "国标编码测试")
+
+
+MEDIA_SCALE = 0.01
+MEDIA_RATE_KIB = 16
+
+
+class MediaTest(unittest.TestCase):
+    """The video files: sizes as listed (scaled), bytes anyone can recompute, ranges, validators and the
+    download faults."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.proc, port = start_server("--media-scale", str(MEDIA_SCALE), "--media-rate-kib", str(MEDIA_RATE_KIB))
+        cls.site = Site(port)
+
+    @classmethod
+    def tearDownClass(cls):
+        stop_server(cls.proc)
+
+    def level_paths(self, vid):
+        """(path, scaled size) of each level of a video, from the URLs its file-info reply gives."""
+        _, text = self.site.file_info(vid)
+        return [(urlsplit(url).path, media.scaled_size(json.loads(size), MEDIA_SCALE))
+                for _, url, size in QUALITY.findall(text)]
+
+    def test_every_catalogued_file_answers_head_with_its_size(self):
+        skip = set(CATALOGUE["faults"]) | set(CATALOGUE["mediaFaults"])
+        for video in CATALOGUE["videos"]:
+            if video["id"] in skip:
+                continue
+            for path, size in self.level_paths(video["id"]):
+                if not path.startswith("/media/"):
+                    continue
+                with self.subTest(path=path):
+                    response, body = self.site.fetch(quote(path), "HEAD")
+                    self.assertEqual(response.status, 200)
+                    self.assertEqual(body, b"")
+                    self.assertEqual(int(response.getheader("Content-Length")), size)
+                    self.assertEqual(response.getheader("Content-Type"), "video/mp4")
+                    self.assertEqual(response.getheader("Accept-Ranges"), "bytes")
+                    self.assertEqual(response.getheader("ETag"), media.media_etag(path, size, 0))
+                    self.assertTrue(response.getheader("Last-Modified").endswith(" GMT"))
+
+    def test_bodies_are_the_recomputable_pattern(self):
+        for vid, number in [("1000001", 3), ("1000037", 1), ("2000005", 2), ("1000016", 1)]:
+            path, size = self.level_paths(vid)[number - 1]
+            with self.subTest(path=path):
+                response, body = self.site.fetch(quote(path))
+                self.assertEqual(response.status, 200)
+                self.assertEqual(len(body), size)
+                self.assertTrue(body == media.media_bytes(path, 0, size))
+        # Chunks tell files and places apart: a splice at the wrong offset shows.
+        self.assertNotEqual(media.media_bytes("/media/1/1.mp4", 0, 100), media.media_bytes("/media/1/2.mp4", 0, 100))
+        self.assertNotEqual(media.media_bytes("/media/1/1.mp4", 0, 100),
+                            media.media_bytes("/media/1/1.mp4", media.CHUNK, media.CHUNK + 100))
+
+    def test_ranges(self):
+        path, size = self.level_paths("1000001")[2]  # 576716 bytes: beyond the first 64 KiB chunk
+        cases = [
+            ("bytes=100000-", 206, 100000, size),
+            ("bytes=65530-65545", 206, 65530, 65546),
+            ("bytes=0-0", 206, 0, 1),
+            ("bytes=-5", 206, size - 5, size),
+            ("bytes=%d-%d" % (size - 3, size + 100), 206, size - 3, size),
+            ("bytes=%d-" % size, 416, 0, 0),
+            ("bytes=%d-" % (size + 7), 416, 0, 0),
+            ("bytes=5-2", 200, 0, size),
+            ("bytes=0-1,5-6", 200, 0, size),
+            ("lines=1-2", 200, 0, size),
+        ]
+        for header, status, start, end in cases:
+            with self.subTest(range=header):
+                response, body = self.site.fetch(path, headers={"Range": header})
+                self.assertEqual(response.status, status)
+                if status == 416:
+                    self.assertEqual(response.getheader("Content-Range"), "bytes */%d" % size)
+                    continue
+                self.assertTrue(body == media.media_bytes(path, start, end))
+                self.assertEqual(int(response.getheader("Content-Length")), end - start)
+                if status == 206:
+                    self.assertEqual(response.getheader("Content-Range"), "bytes %d-%d/%d" % (start, end - 1, size))
+                else:
+                    self.assertIsNone(response.getheader("Content-Range"))
+        response, body = self.site.fetch(path, "HEAD", headers={"Range": "bytes=10-"})
+        self.assertEqual((response.status, body), (206, b""))
+        self.assertEqual(int(response.getheader("Content-Length")), size - 10)
+
+    def test_files_no_level_names_are_404(self):
+        for path in ["/media/9999999/1.mp4", "/media/1000001/4.mp4", "/media/1000020/1.mp4", "/media/1000001/x",
+                     "/media/1000037/1.mp4"]:
+            with self.subTest(path=path):
+                self.assertEqual(self.site.fetch(path, "HEAD")[0].status, 404)
+
+    def test_cut_once_sends_half_then_the_whole(self):
+        for path in ["/media/9100001/1.mp4", "/media/1000002/1.mp4?fault=cut-once"]:
+            with self.subTest(path=path):
+                plain = path.split("?")[0]
+                size = media.scaled_size(1048576 if "9100001" in path else 8388608, MEDIA_SCALE)
+                head, body = self.site.raw(b"GET %s HTTP/1.1\r\nHost: x\r\n\r\n" % path.encode())
+                self.assertIn(b"Content-Length: %d" % size, head)
+                self.assertTrue(body == media.media_bytes(plain, 0, size // 2))
+                response, body = self.site.fetch(path)
+                self.assertTrue(body == media.media_bytes(plain, 0, size))
+
+    def test_busy_once_answers_503_then_the_file(self):
+        path, size = self.level_paths("9100002")[0]
+        self.assertEqual(self.site.fetch(path, "HEAD")[0].status, 200)  # HEAD spends no fault
+        first, _ = self.site.fetch(path)
+        self.assertEqual(first.status, 503)
+        self.assertEqual(first.getheader("Retry-After"), "1")
+        second, body = self.site.fetch(path)
+        self.assertEqual((second.status, len(body)), (200, size))
+
+    def test_html_instead_of_a_video(self):
+        for path in [self.level_paths("9100004")[0][0], "/media/1000001/1.mp4?fault=html"]:
+            with self.subTest(path=path):
+                response, body = self.site.fetch(path)
+                self.assertEqual(response.status, 200)
+                self.assertTrue(response.getheader("Content-Type").startswith("text/html"))
+                self.assertIn(b"<html", body)
+
+    def test_a_file_that_changes_between_requests(self):
+        path, size = self.level_paths("9100005")[1]
+        first, body1 = self.site.fetch(path)
+        resumed, body2 = self.site.fetch(path, headers={"Range": "bytes=100-"})
+        self.assertNotEqual(first.getheader("ETag"), resumed.getheader("ETag"))
+        self.assertNotEqual(first.getheader("Last-Modified"), resumed.getheader("Last-Modified"))
+        self.assertTrue(body1 == media.media_bytes(path, 0, size, 0))
+        self.assertTrue(body2 == media.media_bytes(path, 100, size, 1))
+        self.assertTrue(body1[100:] != body2)
+        self.assertEqual(self.site.fetch(path, "HEAD")[0].getheader("ETag"), resumed.getheader("ETag"))
+
+    def test_slow_file_is_capped_per_connection(self):
+        path, _ = self.level_paths("9100003")[0]
+        want = 8192
+        started = time.monotonic()
+        response, body = self.site.fetch(path, headers={"Range": "bytes=0-%d" % (want - 1)})
+        elapsed = time.monotonic() - started
+        self.assertEqual((response.status, len(body)), (206, want))
+        # At 16 KiB/s, 8 KiB less the first 2 KiB piece (sent at once) take at least 0.375 s.
+        self.assertGreater(elapsed, 0.35)
 
 
 class RobustnessTest(SiteTestCase):

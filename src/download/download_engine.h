@@ -1,0 +1,61 @@
+#pragma once
+// Downloads the rows of a list into one folder, several files at once, taken in list order. Rows may still be
+// added while it runs (a run that is still resolving hands them over as they come); Progress may be read from any
+// thread.
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "download/backoff_sleeper.h"
+#include "download/download_folder.h"
+#include "download/download_progress.h"
+#include "download/download_settings.h"
+#include "download/transfer.h"
+#include "output/list_row.h"
+
+class DownloadEngine {
+ public:
+  // The transfer, folder and sleeper must outlive the engine.
+  DownloadEngine(Transfer& transfer, DownloadFolder& folder, BackoffSleeper& sleeper, DownloadSettings settings);
+  // Cancels what still runs and joins every thread.
+  ~DownloadEngine();
+  DownloadEngine(const DownloadEngine&) = delete;
+  DownloadEngine& operator=(const DownloadEngine&) = delete;
+
+  void Add(const ListRow& row);
+  // Starts the file threads; rows added before and after are both taken.
+  void Start();
+  // No more rows will come: the threads end once every row has its outcome.
+  void EndOfRows();
+  // Stops every file where it stands; partial files stay for the next time.
+  void Cancel();
+  // Waits for the threads (after EndOfRows or Cancel).
+  void Join();
+
+  DownloadProgress Progress() const;
+
+ private:
+  class Host;
+  void Work();
+  bool Cancelled() const;
+  bool ClaimName(const std::string& name);
+  void Report(size_t index, const FileProgress& progress);
+
+  Transfer& transfer_;
+  DownloadFolder& folder_;
+  BackoffSleeper& sleeper_;
+  const DownloadSettings settings_;
+
+  mutable std::mutex mutex_;
+  std::condition_variable rowsChanged_;
+  std::vector<ListRow> rows_;
+  std::vector<FileProgress> files_;
+  std::set<std::string> claimedNames_;
+  size_t nextRow_ = 0;
+  bool endOfRows_ = false;
+  bool cancelled_ = false;
+  std::vector<std::thread> threads_;
+};

@@ -1,0 +1,49 @@
+#pragma once
+// What a download run shows: each file's state and bytes, and the totals over all files.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class DownloadState { kWaiting, kDownloading, kDone, kAlreadyThere, kFailed };
+
+enum class DownloadFailure {
+  kNone,
+  kConnectFailed,
+  kTimedOut,
+  kCut,          // the body ended early on every attempt
+  kServerError,  // 5xx on every attempt
+  kNotFound,     // 404
+  kHttpStatus,   // any other status the engine cannot use
+  kHtmlReply,    // a page instead of a video
+  kSizeMismatch,
+  kChanged,  // the file changed on the server on every attempt
+  kDiskFull,
+  kWriteFailed,
+  kCannotCreate,  // the folder refused the partial file
+  kNoFreeName,
+  kMoveFailed,
+  kCancelled,
+};
+
+struct FileProgress {
+  std::string name;  // the file's name once chosen (the program's text)
+  DownloadState state = DownloadState::kWaiting;
+  DownloadFailure failure = DownloadFailure::kNone;
+  int64_t done = 0;
+  int64_t expected = -1;  // -1 while unknown
+};
+
+struct DownloadTotals {
+  int waiting = 0, downloading = 0, done = 0, alreadyThere = 0, failed = 0;
+  int64_t bytesDone = 0;
+  int64_t bytesExpected = 0;  // over the files whose size is known
+};
+
+struct DownloadProgress {
+  std::vector<FileProgress> files;  // in list order
+  DownloadTotals totals;
+};
+
+DownloadTotals TotalsOf(const std::vector<FileProgress>& files);
+// A short English name for logs and test messages ("disk full").
+const char* DownloadFailureName(DownloadFailure failure);

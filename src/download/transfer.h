@@ -1,0 +1,39 @@
+#pragma once
+// How the download engine reaches the network: one GET per call, the reply's status and headers first, then the
+// body in chunks. WinINet and libcurl each implement it; the engine calls Get from several threads at once.
+#include <cstdint>
+#include <string>
+
+struct TransferRequest {
+  std::string url;
+  int64_t from = 0;  // > 0: ask for "Range: bytes=<from>-"
+  std::string referer;
+  std::string userAgent;
+};
+
+struct TransferReply {
+  int status = 0;
+  int64_t contentLength = -1;  // -1: the reply named none
+  std::string contentRange;    // the header's value as sent, empty when absent
+  std::string etag;
+  std::string contentType;
+};
+
+// How a Get ended. kStopped: the receiver asked to stop.
+enum class TransferEnd { kComplete, kConnectFailed, kTimedOut, kCut, kStopped };
+
+class TransferReceiver {
+ public:
+  // Each returns false to stop the transfer at once.
+  virtual bool OnReply(const TransferReply& reply) = 0;
+  virtual bool OnBody(const char* data, size_t size) = 0;
+
+ protected:
+  ~TransferReceiver() = default;
+};
+
+class Transfer {
+ public:
+  virtual ~Transfer() = default;
+  virtual TransferEnd Get(const TransferRequest& request, TransferReceiver& receiver) = 0;
+};

@@ -1,0 +1,275 @@
+#pragma once
+// Test doubles for the download engine: a server of files in memory that follows a script per URL before it
+// serves normally, a folder in memory that can fail at a chosen byte, and a sleeper that only records its waits.
+// All are safe to use from several threads.
+#include <algorithm>
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "download/backoff_sleeper.h"
+#include "download/download_folder.h"
+#include "download/transfer.h"
+
+// Bytes anyone can recompute: byte i of file `seed` is (i * 7 + seed) % 251.
+inline std::string PatternBytes(size_t size, int seed = 0) {
+  std::string bytes(size, '\0');
+  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + seed) % 251);
+  return bytes;
+}
+
+// One scripted answer, used once, before the URL is served normally.
+struct ScriptStep {
+  enum Kind { kFail, kStatus, kCutAfter, kWhole, kChange, kWrongLength, kHookAfter } kind = kWhole;
+  TransferEnd end = TransferEnd::kComplete;  // kFail; kCutAfter ends with it (kCut or kTimedOut)
+  int status = 0;                            // kStatus
+  std::string contentType;                   // kStatus
+  int64_t bytes = 0;                         // kCutAfter, kHookAfter: body bytes before the cut or hook
+  int64_t length = 0;                        // kWrongLength: the Content-Length named
+  std::string body, etag;                    // kChange
+  std::function<void()> hook;                // kHookAfter
+
+  static ScriptStep Of(Kind kind, TransferEnd end = TransferEnd::kComplete) {
+    ScriptStep step;
+    step.kind = kind;
+    step.end = end;
+    return step;
+  }
+  static ScriptStep Fail(TransferEnd end) { return Of(kFail, end); }
+  static ScriptStep Status(int status, std::string type = "text/html; charset=utf-8") {
+    ScriptStep step = Of(kStatus);
+    step.status = status;
+    step.contentType = std::move(type);
+    return step;
+  }
+  static ScriptStep CutAfter(int64_t bytes, TransferEnd end = TransferEnd::kCut) {
+    ScriptStep step = Of(kCutAfter, end);
+    step.bytes = bytes;
+    return step;
+  }
+  // A 200 with the whole file whatever the range asked for.
+  static ScriptStep Whole() { return Of(kWhole); }
+  // The file is replaced before this request is answered.
+  static ScriptStep Change(std::string body, std::string etag) {
+    ScriptStep step = Of(kChange);
+    step.body = std::move(body);
+    step.etag = std::move(etag);
+    return step;
+  }
+  static ScriptStep WrongLength(int64_t length) {
+    ScriptStep step = Of(kWrongLength);
+    step.length = length;
+    return step;
+  }
+  static ScriptStep HookAfter(int64_t bytes, std::function<void()> hook) {
+    ScriptStep step = Of(kHookAfter);
+    step.bytes = bytes;
+    step.hook = std::move(hook);
+    return step;
+  }
+};
+
+class ScriptedTransfer : public Transfer {
+ public:
+  struct File {
+    std::string body;
+    std::string etag = "\"v1\"";
+    std::deque<ScriptStep> script;
+  };
+
+  void Serve(const std::string& url, std::string body, std::vector<ScriptStep> script = {}) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    File& file = files_[url];
+    file.body = std::move(body);
+    file.script.assign(script.begin(), script.end());
+  }
+
+  // "url@from" per request, in the order they came.
+  std::vector<std::string> Requests() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return requests_;
+  }
+  std::vector<TransferRequest> FullRequests() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return fullRequests_;
+  }
+
+  // Called at the start of every Get, outside the lock (to hold requests back in concurrency tests).
+  std::function<void()> onGet;
+  size_t chunkSize = 4;
+
+  TransferEnd Get(const TransferRequest& request, TransferReceiver& receiver) override {
+    if (onGet) onGet();
+    std::unique_lock<std::mutex> lock(mutex_);
+    requests_.push_back(request.url + "@" + std::to_string(request.from));
+    fullRequests_.push_back(request);
+    auto found = files_.find(request.url);
+    if (found == files_.end()) {
+      lock.unlock();
+      return Reply(receiver, {404, 0, "", "", "text/html"}, "", TransferEnd::kComplete);
+    }
+    File& file = found->second;
+    ScriptStep step;
+    bool scripted = !file.script.empty();
+    if (scripted) {
+      step = file.script.front();
+      file.script.pop_front();
+    }
+    if (scripted && step.kind == ScriptStep::kChange) {
+      file.body = step.body;
+      file.etag = step.etag;
+      scripted = false;
+    }
+    const std::string body = file.body, etag = file.etag;
+    lock.unlock();
+
+    if (scripted && step.kind == ScriptStep::kFail) return step.end;
+    if (scripted && step.kind == ScriptStep::kStatus) {
+      return Reply(receiver, {step.status, 5, "", "", step.contentType}, "error", TransferEnd::kComplete);
+    }
+    const int64_t size = static_cast<int64_t>(body.size());
+    TransferReply reply{200, size, "", etag, "video/mp4"};
+    int64_t from = 0;
+    if (request.from > 0 && !(scripted && step.kind == ScriptStep::kWhole)) {
+      if (request.from >= size) {
+        return Reply(receiver, {416, 0, "bytes */" + std::to_string(size), etag, "text/html"}, "",
+                     TransferEnd::kComplete);
+      }
+      from = request.from;
+      reply = {206, size - from,
+               "bytes " + std::to_string(from) + "-" + std::to_string(size - 1) + "/" + std::to_string(size), etag,
+               "video/mp4"};
+    }
+    std::string sent = body.substr(static_cast<size_t>(from));
+    TransferEnd end = TransferEnd::kComplete;
+    if (scripted && step.kind == ScriptStep::kWrongLength) reply.contentLength = step.length;
+    if (scripted && step.kind == ScriptStep::kCutAfter) {
+      sent.resize(static_cast<size_t>(step.bytes));
+      end = step.end;
+    }
+    if (scripted && step.kind == ScriptStep::kHookAfter)
+      return Reply(receiver, reply, sent, end, step.bytes, step.hook);
+    return Reply(receiver, reply, sent, end);
+  }
+
+ private:
+  TransferEnd Reply(TransferReceiver& receiver, const TransferReply& reply, const std::string& body, TransferEnd end,
+                    int64_t hookAt = -1, const std::function<void()>& hook = {}) {
+    if (!receiver.OnReply(reply)) return TransferEnd::kStopped;
+    for (size_t at = 0; at < body.size(); at += chunkSize) {
+      if (static_cast<int64_t>(at) == hookAt) hook();
+      if (!receiver.OnBody(body.data() + at, std::min(chunkSize, body.size() - at))) return TransferEnd::kStopped;
+    }
+    return end;
+  }
+
+  std::mutex mutex_;
+  std::map<std::string, File> files_;
+  std::vector<std::string> requests_;
+  std::vector<TransferRequest> fullRequests_;
+};
+
+class MemoryFolder : public DownloadFolder {
+ public:
+  std::map<std::string, std::string> Files() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return files_;
+  }
+  void Put(const std::string& name, const std::string& bytes) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    files_[name] = bytes;
+  }
+  // Writes to `name` fail once the file would grow past `at` bytes (the bytes before it are kept).
+  void FailWritesAt(const std::string& name, int64_t at, WriteResult result) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    failures_[name] = {at, result};
+  }
+  bool refuseOpen = false;
+  // Runs before every move, outside the lock (to take a name meanwhile).
+  std::function<void(const std::string& to)> beforeMove;
+
+  int64_t SizeOf(const std::string& name) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto found = files_.find(name);
+    return found == files_.end() ? -1 : static_cast<int64_t>(found->second.size());
+  }
+  std::unique_ptr<FileSink> Open(const std::string& name, bool append) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (refuseOpen) return nullptr;
+    if (!append) files_[name].clear();
+    files_[name];
+    return std::make_unique<Sink>(*this, name);
+  }
+  std::string ReadText(const std::string& name) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto found = files_.find(name);
+    return found == files_.end() ? std::string() : found->second;
+  }
+  bool WriteText(const std::string& name, const std::string& text) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (refuseOpen) return false;
+    files_[name] = text;
+    return true;
+  }
+  void Remove(const std::string& name) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    files_.erase(name);
+  }
+  MoveResult MoveWithoutReplacing(const std::string& from, const std::string& to) override {
+    if (beforeMove) beforeMove(to);
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (files_.count(to)) return MoveResult::kTaken;
+    auto found = files_.find(from);
+    if (found == files_.end()) return MoveResult::kFailed;
+    files_[to] = found->second;
+    files_.erase(found);
+    return MoveResult::kMoved;
+  }
+
+ private:
+  class Sink : public FileSink {
+   public:
+    Sink(MemoryFolder& folder, std::string name) : folder_(folder), name_(std::move(name)) {}
+    WriteResult Write(const char* data, size_t size) override {
+      std::lock_guard<std::mutex> lock(folder_.mutex_);
+      std::string& file = folder_.files_[name_];
+      auto failure = folder_.failures_.find(name_);
+      if (failure != folder_.failures_.end() && static_cast<int64_t>(file.size() + size) > failure->second.first) {
+        const size_t limit = static_cast<size_t>(failure->second.first);
+        if (file.size() < limit) file.append(data, std::min(size, limit - file.size()));
+        return failure->second.second;
+      }
+      file.append(data, size);
+      return WriteResult::kWritten;
+    }
+
+   private:
+    MemoryFolder& folder_;
+    std::string name_;
+  };
+
+  std::mutex mutex_;
+  std::map<std::string, std::string> files_;
+  std::map<std::string, std::pair<int64_t, WriteResult>> failures_;
+};
+
+class RecordingSleeper : public BackoffSleeper {
+ public:
+  void Wait(std::chrono::milliseconds delay) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    waits_.push_back(static_cast<int>(delay.count()));
+  }
+  void Interrupt() override {}
+  std::vector<int> Waits() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return waits_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<int> waits_;
+};
