@@ -299,9 +299,11 @@ int CommandClipboard() {
 
 // The messages posted to the windows of one thread are retrieved first in, first out (GetMessage), and
 // messages sent from another thread are handled whenever the thread retrieves messages: once a selection
-// posted to UrlBox now has arrived, so has everything posted before it (a clipboard update among them).
+// posted to UrlBox's edit box now has arrived, so has everything posted before it (a clipboard update among
+// them).
 int CommandDrain() {
-  HWND urlBox = Child(kUrlBoxId);
+  HWND comboBox = Child(kUrlBoxId);
+  HWND urlBox = comboBox ? FindWindowExW(comboBox, nullptr, L"Edit", nullptr) : nullptr;
   if (!urlBox) return 1;
   constexpr WPARAM kMarkStart = 1;
   constexpr LPARAM kMarkEnd = 2;
