@@ -63,8 +63,8 @@ std::string TextFromWide(const wchar_t* wide, size_t length) {
   // Code page 936 has no character for a surrogate: text holding one goes straight to the program's own path,
   // which joins pairs and names a lone one as missing.
   const bool surrogates = std::any_of(wide, wide + length, [](wchar_t c) { return c >= 0xD800 && c <= 0xDFFF; });
-  bool exact = !surrogates;
   if (!surrogates) {
+    bool exact = true;
     std::string gbk = GbkFromWide(wide, length, WC_NO_BEST_FIT_CHARS, &exact);
     if (exact) return gbk;
   }
