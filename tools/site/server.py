@@ -559,6 +559,10 @@ class SiteHandler(BaseHTTPRequestHandler):
             self.wfile.write(head + response.body)
             return
         self.wfile.write(head + response.body[:response.drop_after])
+        self.cut_connection()
+
+    def cut_connection(self):
+        """Ends the connection where the reply stands, as a server that went away would."""
         self.wfile.flush()
         self.close_connection = True
         try:
@@ -574,12 +578,7 @@ class SiteHandler(BaseHTTPRequestHandler):
         for piece in response.stream():
             if response.drop_after is not None and sent + len(piece) >= response.drop_after:
                 self.wfile.write(piece[:response.drop_after - sent])
-                self.wfile.flush()
-                self.close_connection = True
-                try:
-                    self.connection.shutdown(socket.SHUT_RDWR)
-                except OSError:
-                    pass
+                self.cut_connection()
                 return
             self.wfile.write(piece)
             sent += len(piece)
