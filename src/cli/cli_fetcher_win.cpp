@@ -66,7 +66,9 @@ class WinInetCliFetcher : public CliFetcher {
     reply.body = asText ? access.FetchText(url, options) : access.FetchBytes(url, options);
     reply.status = StatusOf(rawHeaders);
     if (reply.status == 0) {
-      // Wine's WinINet reports a reply that never came within the wait as a connection aborted.
+      // INTERNET_OPTION_RECEIVE_TIMEOUT bounds the wait for a reply: a request that failed only once that wait
+      // had passed ended by it. WinINet's documented error for it is ERROR_INTERNET_TIMEOUT; a stack that
+      // reports ERROR_INTERNET_CONNECTION_ABORTED instead is read the same way.
       if (systemError == ERROR_INTERNET_CONNECTION_ABORTED && std::chrono::steady_clock::now() - start >= ReplyWait()) {
         systemError = ERROR_INTERNET_TIMEOUT;
       }

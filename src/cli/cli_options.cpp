@@ -23,7 +23,7 @@ struct ParseState {
 
 using Apply = bool (*)(ParseState& state, const std::string& value);
 
-struct OptionSpec {
+struct OptionDefinition {
   const char* shortName;  // "-f", or null
   const char* longName;   // "--format"
   const char* valueName;  // shown by --help; null for an option without a value
@@ -118,7 +118,7 @@ bool ApplyUserAgent(ParseState& state, const std::string& value) {
   return true;
 }
 
-const OptionSpec kOptions[] = {
+const OptionDefinition kOptions[] = {
     {"-h", "--help", nullptr, kNoGroup,
      [](ParseState& s, const std::string&) {
        s.options.action = CliAction::kHelp;
@@ -202,15 +202,15 @@ const OptionSpec kOptions[] = {
      }},
 };
 
-const OptionSpec* FindOption(const std::string& name) {
-  for (const OptionSpec& spec : kOptions) {
-    if ((spec.shortName && name == spec.shortName) || name == spec.longName) return &spec;
+const OptionDefinition* FindOption(const std::string& name) {
+  for (const OptionDefinition& option : kOptions) {
+    if ((option.shortName && name == option.shortName) || name == option.longName) return &option;
   }
   return nullptr;
 }
 
-std::string BothNames(const OptionSpec& spec) {
-  return spec.shortName ? std::string(spec.shortName) + "/" + spec.longName : std::string(spec.longName);
+std::string BothNames(const OptionDefinition& option) {
+  return option.shortName ? std::string(option.shortName) + "/" + option.longName : std::string(option.longName);
 }
 
 // Splits "--name=value" and "-xVALUE" into the option and its attached value.
@@ -236,7 +236,7 @@ void SplitOption(const std::string& arg, std::string& name, std::string& attache
 
 bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& options, std::string& error) {
   ParseState state{options, std::string()};
-  const OptionSpec* groupHolder[8] = {};
+  const OptionDefinition* groupHolder[8] = {};
   bool optionsEnded = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
@@ -251,32 +251,32 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& options, 
     std::string name, value;
     bool hasAttached = false;
     SplitOption(arg, name, value, hasAttached);
-    const OptionSpec* spec = FindOption(name);
-    if (!spec) {
+    const OptionDefinition* option = FindOption(name);
+    if (!option) {
       error = "unknown option " + arg;
       return false;
     }
-    if (!spec->valueName && hasAttached) {
+    if (!option->valueName && hasAttached) {
       error = name.rfind("--", 0) == 0 ? "option " + name + " takes no value" : "unknown option " + arg;
       return false;
     }
-    if (spec->valueName && !hasAttached) {
+    if (option->valueName && !hasAttached) {
       if (i + 1 >= args.size()) {
-        error = "option " + BothNames(*spec) + " needs a value (" + spec->valueName + ")";
+        error = "option " + BothNames(*option) + " needs a value (" + option->valueName + ")";
         return false;
       }
       value = args[++i];
     }
     for (unsigned bit = 0; bit < 8; ++bit) {
-      if (!(spec->groups & (1u << bit))) continue;
-      const OptionSpec* holder = groupHolder[bit];
-      if (holder && holder != spec) {
-        error = BothNames(*holder) + " and " + BothNames(*spec) + " exclude each other";
+      if (!(option->groups & (1u << bit))) continue;
+      const OptionDefinition* holder = groupHolder[bit];
+      if (holder && holder != option) {
+        error = BothNames(*holder) + " and " + BothNames(*option) + " exclude each other";
         return false;
       }
-      groupHolder[bit] = spec;
+      groupHolder[bit] = option;
     }
-    if (!spec->apply(state, value)) {
+    if (!option->apply(state, value)) {
       error = state.error;
       return false;
     }

@@ -47,20 +47,8 @@ std::string Utf8FromCodePoints(const std::u32string& text) {
 }
 
 std::string GbkFromCodePoints(const std::u32string& text, const std::string& missing) {
-  std::string out;
-  for (char32_t c : text) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (const uint16_t pair = GbkPairOf(c)) {
-      out += static_cast<char>(pair >> 8);
-      out += static_cast<char>(pair & 0xFF);
-    } else if (c == kEuroSign) {
-      out += kGbkEuroByte;
-    } else {
-      out += missing;
-    }
-  }
-  return out;
+  // The program's own encoding, less the four-byte characters GBK lacks.
+  return GbkOnlyText(Gb18030FromCodePoints(text, missing), missing);
 }
 
 bool IsControlChar(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
