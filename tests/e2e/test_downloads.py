@@ -128,7 +128,8 @@ class Downloads:
         screen_click(tuple(int(v) for v in probe_ok("download-rect", IDS[id_name]).split()))
 
 
-class DownloadTest(GuiTestCase):
+class DownloadCase(GuiTestCase):
+    """A scenario with a download folder of its own."""
 
     def setUp(self):
         site_get("/__log/clear")
@@ -136,20 +137,27 @@ class DownloadTest(GuiTestCase):
         shutil.rmtree(self.folder, ignore_errors=True)
         os.makedirs(self.folder)
 
-    def start(self, playlist, name=None):
-        config = "[set]\r\ndownloaddir=%s\r\n" % wine_path(self.folder)
-        lumora = self.session(config=config, name=name)
+    def start(self, playlist, name=None, config=None):
+        if config is None:
+            config = "[set]\r\ndownloaddir=%s\r\n" % wine_path(self.folder)
+        lumora = self.session(config=config or None, name=name)
         lumora.enter_address("http://%s/playlist/%s" % (SITE, playlist))
         count = len(QUICK_VIDEOS if playlist == QUICK_PLAYLIST else SLOW_VIDEOS)
         wait_until(lambda: len(lumora.rows()) == count, what="%d rows" % count)
         lumora.wait_runs_ended()
         return lumora
 
-    def download_all(self, lumora):
-        """A right click on the first row, then a click on "下载全部视频"; returns once the window shows."""
+    @staticmethod
+    def choose_download_all(lumora):
+        """A right click on the first row, then a click on "下载全部视频"."""
         left, top, right, bottom = lumora.open_list_menu(0)
         item = (bottom - top) / 8
         xdotool("mousemove", (left + right) // 2, int(top + item * (DOWNLOAD_ALL_ITEM - 0.5)), "click", 1)
+        wait_until(lambda: lumora.menu_rect() is None, what="menu closed")
+
+    def download_all(self, lumora):
+        """"下载全部视频" from the list menu; returns once the download window shows."""
+        self.choose_download_all(lumora)
         wait_until(lambda: (Downloads.read() or {}).get("visible"), what="download window")
 
     def assert_files_exact(self, videos):
@@ -160,6 +168,9 @@ class DownloadTest(GuiTestCase):
 
     def part_sizes(self):
         return {os.path.basename(p): os.path.getsize(p) for p in glob.glob(os.path.join(self.folder, "*.part"))}
+
+
+class DownloadTest(DownloadCase):
 
     def test_download_all_fetches_every_listed_file_byte_for_byte(self):
         lumora = self.start(QUICK_PLAYLIST)
@@ -236,3 +247,35 @@ class DownloadTest(GuiTestCase):
         for name, size in parts.items():
             vid = next(v for v, t, _ in SLOW_VIDEOS if file_name(t) + ".part" == name)
             self.assertEqual(ranged.get("/media/%s/1.mp4" % vid), "bytes=%d-" % size, ranged)
+
+
+class FolderPickerTest(DownloadCase):
+    """No folder saved: the first download asks with the folder picker, which opens in the run directory's "下载"
+    folder; the folder chosen (a name beyond GBK) is saved and the files go there; the next download asks no
+    more."""
+
+    def test_first_download_asks_for_the_folder_and_saves_it(self):
+        picked = os.path.join(self.folder, "Nuño 음악")
+        os.makedirs(picked)
+        lumora = self.start(QUICK_PLAYLIST, config="")
+        self.choose_download_all(lumora)
+        wait_until(lambda: probe("dialog")[0] == 0, what="folder picker")
+        self.assertTrue(os.path.isdir(os.path.join(lumora.folder, "下载")), os.listdir(lumora.folder))
+        lumora.screenshot("picker")
+        # The folder's path typed into the picker's name field (pasted: it holds Korean), then Enter.
+        lumora.paste(wine_path(picked))
+        lumora.key("Return")
+        wait_until(lambda: (Downloads.read() or {}).get("visible"), what="download window")
+        Downloads.wait_states("done", len(QUICK_VIDEOS))
+        self.folder = picked
+        self.assert_files_exact(QUICK_VIDEOS)
+        with open(lumora.config_path, "rb") as f:
+            config = f.read()
+        self.assertIn(b"downloaddir=" + wine_path(picked).replace("ñ", "%C3%B1").replace(
+            "음악", "%EC%9D%8C%EC%95%85").encode("ascii") + b"\r\n", config)
+
+        # The saved folder is taken without asking; the files there are already whole.
+        self.choose_download_all(lumora)
+        Downloads.wait_states("done", 2 * len(QUICK_VIDEOS))
+        self.assertNotEqual(probe("dialog")[0], 0)
+        self.assert_files_exact(QUICK_VIDEOS)
