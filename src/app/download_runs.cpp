@@ -102,9 +102,11 @@ void DownloadRuns::Add(const std::vector<ListRow>& rows, const std::string& fold
     lines_.push_back(line);
   }
   StartQueued();
-  if (follow) {
-    if (Batch* batch = OpenBatch(folder)) batch->following = true;
-  }
+  if (!follow) return;
+  // "All" given before the run's first rows: the batch waits for them.
+  Batch* batch = OpenBatch(folder);
+  if (!batch && !Stopping()) batch = &NewBatch(folder);
+  if (batch) batch->following = true;
 }
 
 void DownloadRuns::AddFollowed(const std::vector<ListRow>& rows) {
@@ -186,7 +188,7 @@ void DownloadRuns::ClearFinished() {
                lines_.end());
 }
 
-void DownloadRuns::TakeProgress(Batch& batch) {
+DownloadTotals DownloadRuns::TakeProgress(Batch& batch) {
   const DownloadProgress progress = batch.engine->Progress();
   const DWORD now = GetTickCount();
   for (DownloadLine& line : lines_) {
@@ -205,13 +207,13 @@ void DownloadRuns::TakeProgress(Batch& batch) {
       line.speedFromBytes = line.progress.done;
     }
   }
+  return progress.totals;
 }
 
 void DownloadRuns::Refresh() {
   for (auto& batch : batches_) {
-    TakeProgress(*batch);
+    const DownloadTotals totals = TakeProgress(*batch);
     if (batch->rowsEnded || batch->following) continue;
-    const DownloadTotals totals = batch->engine->Progress().totals;
     if (totals.waiting == 0 && totals.downloading == 0) {
       // Every file has its outcome: the threads may end. A later download starts a batch of its own.
       batch->engine->EndOfRows();

@@ -73,7 +73,8 @@ class DownloadRuns {
   Batch* OpenBatch(const std::string& folder);
   Batch& NewBatch(const std::string& folder);
   void StartQueued();
-  void TakeProgress(Batch& batch);
+  // The batch's progress into its lines; gives the batch's totals.
+  DownloadTotals TakeProgress(Batch& batch);
   bool Stopping() const;
 
   HWND notify_ = nullptr;

@@ -26,6 +26,11 @@ SLOW_PLAYLIST = "78"
 QUICK_VIDEOS = [("1000901", "小文件一", 300000), ("1000902", "Nuño 음악", 450001), ("1000903", "小文件三", 65536),
                 ("1000904", "小文件四", 200000)]
 SLOW_VIDEOS = [("1000911", "限速一", 600000), ("1000912", "限速二", 600000)]
+# A list whose second video's file-info reply comes late (the site's slow reply): the run is still going after
+# its first row.
+LATE_PLAYLIST = "79"
+LATE_VIDEOS = [("1000901", "小文件一", 300000), ("1000921", "晚到的歌", 100000), ("1000903", "小文件三", 65536)]
+SLOW_REPLY_MS = 6000
 QUALITY = "高清"
 DOWNLOAD_ALL_ITEM = 8  # ListMenu's eighth item
 DONE_WAIT_S = 60
@@ -41,6 +46,10 @@ def write_catalogue(path):
         catalogue["playlists"][playlist] = {"title": title, "videos": [v[0] for v in videos]}
     for vid, _, _ in SLOW_VIDEOS:
         catalogue["mediaFaults"][vid] = "slow"
+    vid, name, size = LATE_VIDEOS[1]
+    catalogue["videos"].append({"id": vid, "title": name, "artist": "测试", "levels": [{"name": QUALITY, "size": size}]})
+    catalogue["faults"][vid] = "slow"
+    catalogue["playlists"][LATE_PLAYLIST] = {"title": "晚到", "videos": [v[0] for v in LATE_VIDEOS]}
     with open(path, "w", encoding="utf-8") as f:
         json.dump(catalogue, f, ensure_ascii=False)
 
@@ -54,7 +63,8 @@ def setUpModule():
     os.makedirs(OUTPUT, exist_ok=True)
     catalogue = os.path.join(OUTPUT, "downloads-catalogue.json")
     write_catalogue(catalogue)
-    _sites.append(BundledSite("downloads", "--catalogue", catalogue, "--media-rate-kib", RATE_KIB))
+    _sites.append(BundledSite("downloads", "--catalogue", catalogue, "--media-rate-kib", RATE_KIB,
+                              "--slow-ms", SLOW_REPLY_MS))
 
 
 def tearDownModule():
@@ -185,6 +195,16 @@ class DownloadTest(DownloadCase):
         self.assertTrue(seen["total"].endswith("100%"), seen["total"])
         # Once nothing downloads, StatusLine has its own text again.
         wait_until(lambda: lumora.status() == normal_status, what="status back to %r" % normal_status)
+
+    def test_download_all_during_a_run_takes_the_rows_it_adds_later(self):
+        lumora = self.session(config="[set]\r\ndownloaddir=%s\r\n" % wine_path(self.folder))
+        lumora.enter_address("http://%s/playlist/%s" % (SITE, LATE_PLAYLIST))
+        wait_until(lambda: len(lumora.rows()) == 1, what="the first row")
+        self.download_all(lumora)
+        self.assertEqual(len(lumora.rows()), 1, "the run still waits for its second video")
+        Downloads.wait_states("done", len(LATE_VIDEOS))
+        self.assertEqual([line[0] for line in Downloads.read()["lines"]], [file_name(t) for _, t, _ in LATE_VIDEOS])
+        self.assert_files_exact(LATE_VIDEOS)
 
     def test_stop_all_keeps_partial_files_and_go_on_finishes_them(self):
         lumora = self.start(SLOW_PLAYLIST)
