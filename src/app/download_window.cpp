@@ -260,7 +260,8 @@ LRESULT DownloadWindow::OnCustomDraw(NMLVCUSTOMDRAW& draw) {
       const auto& lines = runs_->Lines();
       const size_t row = draw.nmcd.dwItemSpec;
       if (row >= lines.size()) return CDRF_DODEFAULT;
-      // LVM_GETSUBITEMRECT: the cell's place, which the draw record does not give for every version of the list.
+      // LVM_GETSUBITEMRECT (top: the subitem's index, left: LVIR_BOUNDS) gives the cell's place; the draw
+      // record's rectangle is not documented to be the cell's.
       RECT cell = {};
       cell.top = kProgressColumn;
       cell.left = LVIR_BOUNDS;

@@ -36,7 +36,10 @@ void MainWindowResults::ShowStatus(const std::string& text) {
 }
 
 void MainWindowResults::ShowDownloadStatus(const std::string& text) {
+  // Every refresh of the downloads tells the total; only a change is drawn.
+  if (downloadStatus_ && text == downloadText_) return;
   downloadStatus_ = true;
+  downloadText_ = text;
   view_.ShowStatus(WideFromText(text));
 }
 

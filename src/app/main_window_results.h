@@ -87,5 +87,6 @@ class MainWindowResults : public ResultWindow {
   ClipboardWatch* ownCopies_ = nullptr;
   std::string normalStatus_;
   bool downloadStatus_ = false;
+  std::string downloadText_;
   std::function<void(const std::vector<VideoRow>&)> rowsAppended_;
 };
