@@ -249,7 +249,13 @@ DownloadTotals DownloadRuns::Totals() const {
 
 bool DownloadRuns::Busy() const {
   for (const DownloadLine& line : lines_) {
-    if (line.queued || !Finished(line.progress.state)) return true;
+    if (line.queued) return true;
+    if (Finished(line.progress.state)) continue;
+    // A stopped batch's file is only ending (a stalled server holds it until its receive time-out).
+    const auto batch = std::find_if(batches_.begin(), batches_.end(), [&line](const std::unique_ptr<Batch>& b) {
+      return b->number == line.batch;
+    });
+    if (batch == batches_.end() || !(*batch)->cancelled) return true;
   }
   return false;
 }

@@ -60,7 +60,7 @@ class DownloadRuns {
 
   const std::vector<DownloadLine>& Lines() const { return lines_; }
   DownloadTotals Totals() const;
-  // A file is waiting or downloading.
+  // A file is waiting or downloading, and not stopped.
   bool Busy() const;
   // A batch still has threads (a stopped one may still be ending).
   bool Live() const { return !batches_.empty(); }

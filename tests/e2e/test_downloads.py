@@ -10,6 +10,7 @@ import json
 import os
 import shutil
 import sys
+import time
 import urllib.request
 
 from lumora_gui import (BundledSite, CLOSE_BUTTON, GuiTestCase, IDS, OUTPUT, ROOT, probe, probe_ok, wait_until,
@@ -31,6 +32,10 @@ SLOW_VIDEOS = [("1000911", "限速一", 600000), ("1000912", "限速二", 600000
 LATE_PLAYLIST = "79"
 LATE_VIDEOS = [("1000901", "小文件一", 300000), ("1000921", "晚到的歌", 100000), ("1000903", "小文件三", 65536)]
 SLOW_REPLY_MS = 6000
+# A list whose first file is on a server that never answers (the site's silent route).
+SILENT_PLAYLIST = "80"
+SILENT_VIDEO = ("1000931", "不回应的歌", 100000)
+ANSWER_WITHIN_S = 2.0
 QUALITY = "高清"
 DOWNLOAD_ALL_ITEM = 8  # ListMenu's eighth item
 DONE_WAIT_S = 60
@@ -50,6 +55,10 @@ def write_catalogue(path):
     catalogue["videos"].append({"id": vid, "title": name, "artist": "测试", "levels": [{"name": QUALITY, "size": size}]})
     catalogue["faults"][vid] = "slow"
     catalogue["playlists"][LATE_PLAYLIST] = {"title": "晚到", "videos": [v[0] for v in LATE_VIDEOS]}
+    vid, name, size = SILENT_VIDEO
+    catalogue["videos"].append({"id": vid, "title": name, "artist": "测试",
+                                "levels": [{"name": QUALITY, "size": size, "path": "/fault/silent"}]})
+    catalogue["playlists"][SILENT_PLAYLIST] = {"title": "不回应", "videos": [vid, QUICK_VIDEOS[3][0]]}
     with open(path, "w", encoding="utf-8") as f:
         json.dump(catalogue, f, ensure_ascii=False)
 
@@ -75,6 +84,10 @@ def tearDownModule():
 def site_get(path):
     with urllib.request.urlopen("http://%s%s" % (SITE, path), timeout=10) as reply:
         return reply.read()
+
+
+def silent_connections():
+    return json.loads(site_get("/__silent"))["holding"]
 
 
 def media_requests():
@@ -205,6 +218,30 @@ class DownloadTest(DownloadCase):
         Downloads.wait_states("done", len(LATE_VIDEOS))
         self.assertEqual([line[0] for line in Downloads.read()["lines"]], [file_name(t) for _, t, _ in LATE_VIDEOS])
         self.assert_files_exact(LATE_VIDEOS)
+
+    def test_a_stalled_server_holds_neither_the_window_nor_the_close(self):
+        lumora = self.start(SILENT_PLAYLIST)
+        normal_status = lumora.status()
+        self.download_all(lumora)
+        wait_until(lambda: Downloads.states()[1:] == ["done"], timeout=DONE_WAIT_S, what="the other file done")
+        wait_until(lambda: silent_connections() > 0, what="the silent server holding a download")
+        self.assertEqual(Downloads.states()[0], "downloading")
+
+        Downloads.click_button("kStopAllButtonId")
+        # The stalled transfer ends only at its receive time-out; the window answers meanwhile, and nothing counts
+        # as downloading any more.
+        wait_until(lambda: lumora.status() == normal_status, what="status back to %r" % normal_status)
+        started = time.monotonic()
+        probe_ok("send", 0)
+        self.assertLess(time.monotonic() - started, ANSWER_WITHIN_S)
+        self.assertGreater(silent_connections(), 0)
+
+        # Nothing to ask about: the program ends at once, the stalled thread with it.
+        lumora.click(*CLOSE_BUTTON)
+        closed = time.monotonic()
+        lumora.wait_ended(timeout=10)
+        self.assertLess(time.monotonic() - closed, 5.0)
+        wait_until(lambda: silent_connections() == 0, what="the connection let go")
 
     def test_stop_all_keeps_partial_files_and_go_on_finishes_them(self):
         lumora = self.start(SLOW_PLAYLIST)
