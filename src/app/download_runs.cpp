@@ -94,6 +94,11 @@ bool DownloadRuns::Stopping() const {
 
 void DownloadRuns::Add(const std::vector<ListRow>& rows, const std::string& folder, bool follow) {
   for (const ListRow& row : rows) {
+    // A file already on its way is not fetched a second time beside it (as "name (2).mp4").
+    const bool going = std::any_of(lines_.begin(), lines_.end(), [&](const DownloadLine& line) {
+      return line.row.url == row.url && line.folder == folder && Going(line);
+    });
+    if (going) continue;
     DownloadLine line;
     line.row = row;
     line.folder = folder;
@@ -247,17 +252,17 @@ DownloadTotals DownloadRuns::Totals() const {
   return TotalsOf(files);
 }
 
+bool DownloadRuns::Going(const DownloadLine& line) const {
+  if (line.queued) return true;
+  if (Finished(line.progress.state)) return false;
+  // A stopped batch's file is only ending (a stalled server holds it until its receive time-out).
+  const auto batch = std::find_if(batches_.begin(), batches_.end(),
+                                  [&line](const std::unique_ptr<Batch>& b) { return b->number == line.batch; });
+  return batch != batches_.end() && !(*batch)->cancelled;
+}
+
 bool DownloadRuns::Busy() const {
-  for (const DownloadLine& line : lines_) {
-    if (line.queued) return true;
-    if (Finished(line.progress.state)) continue;
-    // A stopped batch's file is only ending (a stalled server holds it until its receive time-out).
-    const auto batch = std::find_if(batches_.begin(), batches_.end(), [&line](const std::unique_ptr<Batch>& b) {
-      return b->number == line.batch;
-    });
-    if (batch == batches_.end() || !(*batch)->cancelled) return true;
-  }
-  return false;
+  return std::any_of(lines_.begin(), lines_.end(), [this](const DownloadLine& line) { return Going(line); });
 }
 
 bool DownloadRuns::EndAll(DWORD timeoutMs) {

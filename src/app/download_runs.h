@@ -41,7 +41,8 @@ class DownloadRuns {
   // `notify` receives kDownloadBatchEndedMessage; `parallelFiles` is the files a batch fetches at once.
   void Attach(HWND notify, int parallelFiles);
 
-  // New lines for `rows`, fetched into `folder`. With `follow`, rows the run still going adds later join the
+  // New lines for `rows`, fetched into `folder` (a row whose file is still waiting or downloading there is left
+  // out). With `follow`, rows the run still going adds later join the
   // same batch (AddFollowed) until StopFollowing.
   void Add(const std::vector<ListRow>& rows, const std::string& folder, bool follow);
   void AddFollowed(const std::vector<ListRow>& rows);
@@ -76,6 +77,8 @@ class DownloadRuns {
   // The batch's progress into its lines; gives the batch's totals.
   DownloadTotals TakeProgress(Batch& batch);
   bool Stopping() const;
+  // Queued, or waiting or downloading in a batch that was not stopped.
+  bool Going(const DownloadLine& line) const;
 
   HWND notify_ = nullptr;
   int parallelFiles_ = 3;

@@ -13,8 +13,8 @@ import sys
 import time
 import urllib.request
 
-from lumora_gui import (BundledSite, CLOSE_BUTTON, GuiTestCase, IDS, OUTPUT, ROOT, probe, probe_ok, wait_until,
-                        xdotool)
+from lumora_gui import (BundledSite, CLOSE_BUTTON, LAKE_BLUE, GuiTestCase, IDS, OUTPUT, ROOT, eventually, probe,
+                        probe_ok, screen_pixel, wait_until, xdotool)
 
 sys.path.insert(0, os.path.join(ROOT, "tools", "site"))
 import media  # noqa: E402  (the site's own file bytes)
@@ -203,6 +203,9 @@ class DownloadTest(DownloadCase):
         self.assert_files_exact(QUICK_VIDEOS)
         seen = Downloads.read()
         self.assertEqual([line[0] for line in seen["lines"]], [file_name(t) for _, t, _ in QUICK_VIDEOS])
+        # The window is the skin's, in the theme colour: a point of its surface right of the buttons.
+        left, top = (int(v) for v in probe_ok("downloads").split()[:2])
+        eventually(lambda: self.assertEqual(screen_pixel(left + 500, top + 310), LAKE_BLUE))
         self.assertTrue(all(line[1] == "100%" for line in seen["lines"]), seen["lines"])
         self.assertTrue(seen["total"].startswith("下载 4/4 个文件，"), seen["total"])
         self.assertTrue(seen["total"].endswith("100%"), seen["total"])
