@@ -253,6 +253,7 @@ class DownloadTest(DownloadCase):
         wait_until(lambda: any(size >= 200000 for size in self.part_sizes().values()), timeout=DONE_WAIT_S,
                    interval=0.1, what="partial files growing")
         self.assertTrue(lumora.status().startswith("下载 0/2 个文件，"), lumora.status())
+        lumora.screenshot("downloading")
         Downloads.click_button("kStopAllButtonId")
         Downloads.wait_states("failed: cancelled", len(SLOW_VIDEOS))
         parts = self.part_sizes()
