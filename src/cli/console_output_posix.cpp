@@ -1,3 +1,4 @@
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include "cli/console_output.h"
@@ -6,6 +7,13 @@
 
 bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
 
-void WriteMessageLine(const std::string& gbkText) { WriteAll(STDERR_FILENO, Utf8FromText(gbkText) + "\n"); }
+void WriteErrorText(const std::string& gbkText) { WriteAll(STDERR_FILENO, Utf8FromText(gbkText)); }
+
+bool StandardErrorTakesSequences() { return StandardErrorIsTerminal(); }
+
+int StandardErrorColumns() {
+  winsize size{};
+  return ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
+}
 
 bool WriteStandardOutput(const std::string& bytes) { return WriteAll(STDOUT_FILENO, bytes); }
