@@ -6,7 +6,8 @@ Asserts nothing; each case starts its own site on a free port.
     python3 bench/cli/cli_download_bench.py [RUNS] [CASE...]   # cases: full capped playlist200 (default: all)
 
 full:        /playlist/20 (twenty files of 20 MB), 3 at once, no rate cap: lumora-cli -d, aria2c -j 3 -x 1 -i,
-             wget -i, and curl to /dev/null over one connection and with three at once (-Z --parallel-max 3).
+             wget -i, and curl to /dev/null over one connection and with three at once (-Z --parallel-max 3),
+             and curl into files three at once (the disk's share).
 capped:      the same files at 4 MiB/s per connection (--rate-all-media --media-rate-kib 4096), one run each.
 playlist200: /playlist/200 with 50 ms before every reply and small files (--media-scale 0.001): lumora-cli -d
              (resolving and downloading together) against lumora-cli -f aria2 -o LIST then aria2c -j 3 -x 1 -i
@@ -88,6 +89,9 @@ def twenty_files(runs, case, site_options, tools):
         "curl /dev/null, 1 conn": lambda d: ["curl", "-s"] + sum([["-o", "/dev/null", u] for u in urls], []),
         "curl /dev/null, 3 at once": lambda d: ["curl", "-s", "-Z", "--parallel-max", "3"]
                                               + sum([["-o", "/dev/null", u] for u in urls], []),
+        "curl to files, 3 at once": lambda d: ["curl", "-s", "-Z", "--parallel-max", "3"]
+                                             + sum([["-o", os.path.join(d, n), u] for u, (n, _, _) in zip(urls, files)],
+                                                   []),
     }
     try:
         for _ in range(runs):
@@ -101,7 +105,7 @@ def twenty_files(runs, case, site_options, tools):
                         got = os.path.join(folder, "1.mp4" + ("" if i == 0 else ".%d" % i))
                         if os.path.exists(got):
                             os.rename(got, os.path.join(folder, name))
-                good = len(files) if tool.startswith("curl") else check_folder(folder, files)
+                good = len(files) if "/dev/null" in tool else check_folder(folder, files)
                 report(case, tool, wall, cpu, code, total, good, len(files))
                 shutil.rmtree(folder)
     finally:
@@ -144,7 +148,7 @@ def main():
     runs = int(sys.argv[1]) if len(sys.argv) > 1 else 3
     cases = sys.argv[2:] or ["full", "capped", "playlist200"]
     all_tools = ["lumora-cli -d", "aria2c -j 3 -x 1 -i", "wget -i", "curl /dev/null, 1 conn",
-                 "curl /dev/null, 3 at once"]
+                 "curl /dev/null, 3 at once", "curl to files, 3 at once"]
     if "full" in cases:
         twenty_files(runs, "full", [], all_tools)
     if "capped" in cases:

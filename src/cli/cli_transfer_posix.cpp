@@ -22,7 +22,7 @@ constexpr long kConnectTimeoutMs = 15000;
 constexpr long kStallSeconds = 30;
 constexpr long kMaxRedirects = 10;
 // What the loop thread may hold for one Get before it pauses that transfer.
-constexpr size_t kMaxPendingBytes = 4u * 1024 * 1024;
+constexpr size_t kMaxPendingBytes = 1024 * 1024;
 constexpr long kReceiveBufferBytes = 256 * 1024;
 
 bool StartsWithIgnoreCase(const std::string& line, const char* name) {
@@ -190,6 +190,9 @@ class CurlTransfer : public CliTransfer {
   // when the receiver stopped it.
   bool Deliver(Job& job, TransferReceiver& receiver) {
     bool replied = false, stopped = false;
+    // Swapped with the job's buffer, so both keep their room and no turn allocates.
+    std::string chunk;
+    chunk.reserve(kMaxPendingBytes + kReceiveBufferBytes);
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
       job.changed.wait(lock, [&] { return job.done || (job.replyReady && !replied) || !job.pending.empty(); });
@@ -203,7 +206,7 @@ class CurlTransfer : public CliTransfer {
         continue;
       }
       if (!job.pending.empty()) {
-        std::string chunk;
+        chunk.clear();
         chunk.swap(job.pending);
         bool wake = false;
         if (job.paused && !stopped) {
