@@ -5,6 +5,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
@@ -19,7 +20,7 @@ namespace {
 
 // As the fetcher: a connection is given 15 s; a reply that stalls for 30 s is given up.
 constexpr long kConnectTimeoutMs = 15000;
-constexpr long kStallSeconds = 30;
+constexpr int kStallSeconds = 30;
 constexpr long kMaxRedirects = 10;
 // What the loop thread may hold for one Get before it pauses that transfer.
 constexpr size_t kMaxPendingBytes = 1024 * 1024;
@@ -50,8 +51,10 @@ struct Job {
   std::mutex* mutex = nullptr;  // the transfer's
   std::condition_variable changed;
 
-  // Loop thread only: the header block of the reply now arriving (a redirect's block is replaced by the next).
+  // Loop thread only: the header block of the reply now arriving (a redirect's block is replaced by the next),
+  // and when the last byte came (or the job was added or went on after a pause).
   std::vector<std::string> block;
+  std::chrono::steady_clock::time_point lastByte;
 
   // Under the transfer's mutex.
   TransferReply reply;
@@ -170,9 +173,6 @@ class CurlTransfer : public CliTransfer {
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     const long timeout = settings_.timeoutSeconds;
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, timeout ? timeout * 1000 : kConnectTimeoutMs);
-    // A stall: not one byte for this long (a transfer paused for a slow disk is not counted).
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, timeout ? timeout : kStallSeconds);
     curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &job);
@@ -238,6 +238,7 @@ class CurlTransfer : public CliTransfer {
   // The loop thread's callbacks.
   static size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     Job& job = *static_cast<Job*>(user);
+    job.lastByte = std::chrono::steady_clock::now();
     std::string line(data, size * count);
     if (line.rfind("HTTP/", 0) == 0) job.block.clear();
     if (line != "\r\n" && line != "\n") job.block.push_back(std::move(line));
@@ -248,6 +249,7 @@ class CurlTransfer : public CliTransfer {
   static size_t OnBody(char* data, size_t size, size_t count, void* user) {
     Job& job = *static_cast<Job*>(user);
     const size_t bytes = size * count;
+    job.lastByte = std::chrono::steady_clock::now();
     std::lock_guard<std::mutex> lock(*job.mutex);
     MakeReplyReady(job);
     if (job.stop) return bytes;  // dropped: the loop thread ends the transfer at its next turn
@@ -270,8 +272,10 @@ class CurlTransfer : public CliTransfer {
   // The only thread that touches the multi handle and the easy handles inside it.
   void Loop() {
     std::vector<Job*> running;
+    const std::chrono::seconds stall(settings_.timeoutSeconds ? settings_.timeoutSeconds : kStallSeconds);
     for (;;) {
-      std::vector<Job*> toStop, toResume;
+      std::vector<Job*> toStop, toTimeOut, toResume;
+      const auto now = std::chrono::steady_clock::now();
       {
         std::lock_guard<std::mutex> lock(mutex_);
         for (Job* job : running) {
@@ -279,21 +283,23 @@ class CurlTransfer : public CliTransfer {
             toStop.push_back(job);
           } else if (job->resume) {
             job->resume = false;
+            job->lastByte = now;
             toResume.push_back(job);
+          } else if (!job->paused && now - job->lastByte >= stall) {
+            // Not one byte for this long; a transfer paused for a slow receiver is not stalled.
+            toTimeOut.push_back(job);
           }
         }
         for (Job* job : waiting_) {
+          job->lastByte = now;
           curl_multi_add_handle(multi_, job->easy);
           running.push_back(job);
         }
         waiting_.clear();
         if (stopping_ && running.empty()) return;
       }
-      for (Job* job : toStop) {
-        curl_multi_remove_handle(multi_, job->easy);
-        running.erase(std::find(running.begin(), running.end(), job));
-        End(*job, CURLE_ABORTED_BY_CALLBACK);
-      }
+      for (Job* job : toStop) Remove(running, *job, CURLE_ABORTED_BY_CALLBACK);
+      for (Job* job : toTimeOut) Remove(running, *job, CURLE_OPERATION_TIMEDOUT);
       // Outside the lock: going on may call the write callback at once.
       for (Job* job : toResume) curl_easy_pause(job->easy, CURLPAUSE_CONT);
       int active = 0;
@@ -308,8 +314,15 @@ class CurlTransfer : public CliTransfer {
         running.erase(std::find(running.begin(), running.end(), job));
         End(*job, result);
       }
-      curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+      // Woken by every Get, stop and resume; the turn also looks for stalls.
+      curl_multi_poll(multi_, nullptr, 0, running.empty() ? 1000 : 200, nullptr);
     }
+  }
+
+  void Remove(std::vector<Job*>& running, Job& job, CURLcode result) {
+    curl_multi_remove_handle(multi_, job.easy);
+    running.erase(std::find(running.begin(), running.end(), &job));
+    End(job, result);
   }
 
   void End(Job& job, CURLcode result) {
