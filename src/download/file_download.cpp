@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "download/content_range.h"
+#include "download/download_address.h"
 #include "download/download_names.h"
 #include "download/part_record.h"
 
@@ -98,7 +99,7 @@ class FileDownload : private TransferReceiver {
     progress_.state = DownloadState::kDownloading;
     host_.Report(progress_);
 
-    const TransferRequest request{row_.url, from_, tools_.settings.referer, tools_.settings.userAgent};
+    const TransferRequest request{DownloadAddress(row_.url), from_, tools_.settings.referer, tools_.settings.userAgent};
     const TransferEnd end = tools_.transfer.Get(request, *this);
     sink_.reset();
     if (decided_) return outcome_;

@@ -15,8 +15,10 @@
 #include <utility>
 #include <vector>
 
+#include "web/internet_handle_win.h"
 #include "web/web_access.h"
 #include "web/wide_text_win.h"
+#include "web/wininet_limits_win.h"
 
 namespace {
 
@@ -28,23 +30,6 @@ constexpr DWORD kReceiveTimeoutMs = 30000;
 
 constexpr DWORD kReadChunk = 64 * 1024;
 constexpr DWORD kFirstHeaderBufferBytes = 5000;
-
-class InternetHandle {
- public:
-  explicit InternetHandle(HINTERNET handle = nullptr) : handle_(handle) {}
-  ~InternetHandle() { Reset(); }
-  InternetHandle(const InternetHandle&) = delete;
-  InternetHandle& operator=(const InternetHandle&) = delete;
-  HINTERNET get() const { return handle_; }
-  explicit operator bool() const { return handle_ != nullptr; }
-  void Reset(HINTERNET handle = nullptr) {
-    if (handle_) InternetCloseHandle(handle_);
-    handle_ = handle;
-  }
-
- private:
-  HINTERNET handle_;
-};
 
 // Set on every handle: Windows hands them down from the Internet handle, Wine only honours them where set.
 // `waitMs`, when given, stands for each of the three.
@@ -349,19 +334,9 @@ std::string Fetch(const std::string& url, const FetchOptions& options, bool asTe
   return request.Finish(response->rawHeaders, std::move(response->body), asText);
 }
 
-// WinINet lets two requests at most go to one server at a time; a run sends many at once.
-void RaiseConnectionLimits() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    const DWORD limit = 32;
-    InternetSetOptionW(nullptr, INTERNET_OPTION_MAX_CONNS_PER_SERVER, const_cast<DWORD*>(&limit), sizeof limit);
-    InternetSetOptionW(nullptr, INTERNET_OPTION_MAX_CONNS_PER_1_0_SERVER, const_cast<DWORD*>(&limit), sizeof limit);
-  });
-}
-
 }  // namespace
 
-WebSession::WebSession() : state_(std::make_shared<State>()) { RaiseConnectionLimits(); }
+WebSession::WebSession() : state_(std::make_shared<State>()) { RaiseWinInetConnectionLimits(); }
 
 WebSession::~WebSession() {
   std::lock_guard<std::mutex> lock(state_->mutex);

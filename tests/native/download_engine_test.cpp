@@ -8,7 +8,9 @@
 #include <thread>
 
 #include "download/content_range.h"
+#include "download/download_address.h"
 #include "download/part_record.h"
+#include "web/gb18030.h"
 #include "download_fakes.h"
 
 namespace {
@@ -62,6 +64,19 @@ TEST(PartRecordText, RoundTripsAndSurvivesDamage) {
   for (const char* damaged : {"", "total x\n", "etag\n", "total -5\n"}) {
     EXPECT_EQ(ParsePartRecord(damaged).total, -1) << damaged;
   }
+}
+
+TEST(DownloadAddressOfARow, DecodesEscapesAndEncodesWhatHttpCannotCarry) {
+  const struct {
+    std::string url, sent;
+  } cases[] = {
+      {"http://v/a.mp4?x=1&y=%20", "http://v/a.mp4?x=1&y=%20"},
+      {"http:\\/\\/v\\/a.mp4", "http://v/a.mp4"},
+      {Gb18030FromCodePoints(U"http://v/\uD55C.mp4"), "http://v/%ED%95%9C.mp4"},
+      {Gb18030FromCodePoints(U"http://v/caf\u00E9 1.mp4"), "http://v/caf%C3%A9%201.mp4"},
+      {"http://v/a\tb", "http://v/a%20b"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DownloadAddress(c.url), c.sent) << c.url;
 }
 
 struct DownloadTest : ::testing::Test {

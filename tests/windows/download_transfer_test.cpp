@@ -1,0 +1,162 @@
+// Downloads over real WinINet into a real folder, from the bundled site's /media files: whole files, a resumed
+// partial file, the site's download faults, a URL with Korean in its path, and a cancel that keeps the part.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "build_config.h"
+#include "download/download_engine.h"
+#include "download/transfer_wininet.h"
+#include "web/gb18030.h"
+#include "web/web_access.h"
+#include "web/wide_text_win.h"
+
+namespace {
+
+const std::string kSite = std::string("http://") + LUMORA_SITE_HOST;
+
+// A sleeper that does not sleep: the site's once-only faults pass on the next attempt anyway.
+class NoWait : public BackoffSleeper {
+ public:
+  void Wait(std::chrono::milliseconds) override {}
+  void Interrupt() override {}
+};
+
+struct DownloadTransferTest : ::testing::Test {
+  std::wstring folderPath;
+  std::unique_ptr<Transfer> transfer = MakeWinInetTransfer();
+  std::unique_ptr<DownloadFolder> folder;
+  NoWait sleeper;
+
+  DownloadTransferTest() {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    folderPath = std::wstring(temp) + L"lumora-downloads-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                 std::to_wstring(GetTickCount64());
+    CreateDirectoryW(folderPath.c_str(), nullptr);
+    folder = OpenDownloadFolder(TextFromWide(folderPath));
+  }
+
+  ~DownloadTransferTest() override {
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW((folderPath + L"\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+      do {
+        DeleteFileW((folderPath + L"\\" + found.cFileName).c_str());
+      } while (FindNextFileW(search, &found));
+      FindClose(search);
+    }
+    RemoveDirectoryW(folderPath.c_str());
+  }
+
+  std::string Read(const std::string& name) {
+    std::ifstream in(std::filesystem::path(folderPath + L"\\" + WideFromText(name)), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  void Write(const std::string& name, const std::string& bytes) {
+    std::ofstream(std::filesystem::path(folderPath + L"\\" + WideFromText(name)), std::ios::binary) << bytes;
+  }
+
+  static ListRow Row(const std::string& title, const std::string& path, int64_t bytes) {
+    ListRow row;
+    row.title = title;
+    row.quality = "Q";
+    row.url = kSite + path;
+    row.bytes = bytes;
+    return row;
+  }
+
+  DownloadProgress Download(const std::vector<ListRow>& rows) {
+    DownloadEngine engine(*transfer, *folder, sleeper, DownloadSettings());
+    for (const ListRow& row : rows) engine.Add(row);
+    engine.Start();
+    engine.EndOfRows();
+    engine.Join();
+    return engine.Progress();
+  }
+};
+
+// The same file as the site sends it to the program's own page requests; `first` bytes of it when given.
+std::string SiteBytes(const std::string& path, size_t first = 0) {
+  FetchOptions options;
+  std::string range = first ? "Range: bytes=0-" + std::to_string(first - 1) : std::string();
+  options.headers = &range;
+  return WebAccess().FetchBytes(kSite + path, options);
+}
+
+TEST_F(DownloadTransferTest, FilesArriveWholeWithTheirOwnNames) {
+  // A row holds the program's text: Korean as GB18030's four-byte sequences, sent as percent-encoded UTF-8.
+  const std::string korean = Gb18030FromCodePoints(U"/media/1000037/\uD55C\uAE00.mp4");
+  const DownloadProgress progress = Download({Row("a", "/media/1000001/1.mp4", 5242880),
+                                              Row("b", "/media/1000002/1.mp4", 8388608),
+                                              Row("c", korean, 1048576),
+                                              Row("cut", "/media/9100001/2.mp4", 2097152),
+                                              Row("busy", "/media/9100002/2.mp4", 2097152)});
+  ASSERT_EQ(progress.files.size(), 5u);
+  for (const FileProgress& file : progress.files) {
+    EXPECT_EQ(file.state, DownloadState::kDone) << file.name << ": " << DownloadFailureName(file.failure);
+  }
+  EXPECT_EQ(Read("Q-a.mp4"), SiteBytes("/media/1000001/1.mp4"));
+  EXPECT_EQ(Read("Q-b.mp4"), SiteBytes("/media/1000002/1.mp4"));
+  EXPECT_EQ(Read("Q-c.mp4").size(), 1048576u);
+  EXPECT_EQ(Read("Q-cut.mp4"), SiteBytes("/media/9100001/2.mp4"));
+  EXPECT_EQ(Read("Q-busy.mp4"), SiteBytes("/media/9100002/2.mp4"));
+  EXPECT_EQ(progress.totals.done, 5);
+}
+
+// The part's own first bytes are kept: only a request for the rest (Range) can leave them in the file.
+TEST_F(DownloadTransferTest, PartialFileIsContinuedWithARange) {
+  const std::string whole = SiteBytes("/media/1000003/1.mp4");
+  ASSERT_GT(whole.size(), 100000u);
+  const std::string mine(100000, 'x');
+  Write("Q-r.mp4.part", mine);
+  const DownloadProgress progress = Download({Row("r", "/media/1000003/1.mp4", static_cast<int64_t>(whole.size()))});
+  EXPECT_EQ(progress.files[0].state, DownloadState::kDone);
+  EXPECT_EQ(Read("Q-r.mp4"), mine + whole.substr(mine.size()));
+  EXPECT_EQ(Read("Q-r.mp4.part"), "");
+}
+
+TEST_F(DownloadTransferTest, FailuresNameTheirReason) {
+  const struct {
+    const char* path;
+    DownloadFailure failure;
+  } cases[] = {
+      {"/media/9100004/1.mp4", DownloadFailure::kHtmlReply},
+      {"/media/no-such/file.mp4", DownloadFailure::kNotFound},
+      {"/media/1000001/1.mp4", DownloadFailure::kSizeMismatch},  // the list says another size
+  };
+  for (const auto& c : cases) {
+    const DownloadProgress progress = Download({Row("f", c.path, 1234)});
+    EXPECT_EQ(progress.files[0].state, DownloadState::kFailed) << c.path;
+    EXPECT_STREQ(DownloadFailureName(progress.files[0].failure), DownloadFailureName(c.failure)) << c.path;
+  }
+}
+
+TEST_F(DownloadTransferTest, CancelKeepsThePartForTheNextTime) {
+  const std::string path = "/media/9100003/2.mp4";  // sent at the site's rate cap
+  DownloadEngine engine(*transfer, *folder, sleeper, DownloadSettings());
+  engine.Add(Row("slow", path, 2097152));
+  engine.Start();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (engine.Progress().files[0].done < 65536 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  const auto cancelled = std::chrono::steady_clock::now();
+  engine.Cancel();
+  engine.Join();
+  EXPECT_LT(std::chrono::steady_clock::now() - cancelled, std::chrono::seconds(5));
+  const std::string part = Read("Q-slow.mp4.part");
+  EXPECT_GE(part.size(), 65536u);
+  EXPECT_LT(part.size(), 2097152u);
+  EXPECT_EQ(part, SiteBytes(path, part.size()));
+  EXPECT_EQ(folder->SizeOf("Q-slow.mp4"), -1);
+}
+
+}  // namespace
