@@ -63,9 +63,10 @@ def check_folder(folder, files):
     return good
 
 
-def report(case, tool, wall, cpu, code, total_bytes, good, count):
-    print("%-11s %-26s wall %7.2f s  cpu %6.2f s  %7.1f MiB/s  exit %d  %d/%d files exact  load %.1f"
-          % (case, tool, wall, cpu, total_bytes / MIB / wall, code, good, count, os.getloadavg()[0]), flush=True)
+def report(case, tool, wall, cpu, code, total_bytes, good, count, checked="exact"):
+    print("%-11s %-26s wall %7.2f s  cpu %6.2f s  %7.1f MiB/s  exit %d  %d/%d files %s  load %.1f"
+          % (case, tool, wall, cpu, total_bytes / MIB / wall, code, good, count, checked, os.getloadavg()[0]),
+          flush=True)
 
 
 def twenty_files(runs, case, site_options, tools):
@@ -126,7 +127,7 @@ def playlist200(runs):
             wall, cpu, code = measure(base + ["-d", folder, page])
             count = len([n for n in os.listdir(folder) if n.endswith(".mp4")])
             total = sum(os.path.getsize(os.path.join(folder, n)) for n in os.listdir(folder))
-            report("playlist200", "lumora-cli -d (together)", wall, cpu, code, total, count, 200)
+            report("playlist200", "lumora-cli -d (together)", wall, cpu, code, total, count, 200, "there")
             shutil.rmtree(folder)
             folder = os.path.join(work, "after")
             listed = os.path.join(work, "list.aria2")
@@ -135,7 +136,7 @@ def playlist200(runs):
             count = len([n for n in os.listdir(folder) if n.endswith(".mp4")])
             total = sum(os.path.getsize(os.path.join(folder, n)) for n in os.listdir(folder))
             report("playlist200", "resolve, then aria2c", wall1 + wall2, cpu1 + cpu2, code1 or code2, total, count,
-                   200)
+                   200, "there")
             print("%-11s   (resolve %.2f s, then aria2c %.2f s)" % ("", wall1, wall2), flush=True)
             shutil.rmtree(folder)
             os.remove(listed)

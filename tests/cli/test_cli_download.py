@@ -235,7 +235,10 @@ class WindowsDownloadTest(DownloadTestCase):
         self.assertEqual(code, 0, err)
         self.assertEqual(self.files(), sorted(row_file(r) for r in rows))
         self.assert_downloaded(rows)
-        windows_files = {name: open(os.path.join(self.folder, name), "rb").read() for name in self.files()}
+        windows_files = {}
+        for name in self.files():
+            with open(os.path.join(self.folder, name), "rb") as f:
+                windows_files[name] = f.read()
         native = self.folder + "-native"
         os.mkdir(native)
         code, _, err = self.run_cli(["-d", native] + addresses)
