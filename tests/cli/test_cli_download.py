@@ -12,8 +12,8 @@ import time
 import unittest
 from urllib.parse import unquote, urlsplit
 
-from cli_support import (NATIVE, ROOT, WINDOWS, WINESERVER, cli_command, cli_environment, expected_rows,
-                         file_stem, start_site, stop_site, wait_until, wine_ready)
+from cli_support import (NATIVE, ROOT, WINDOWS, WINESERVER, ForwardingProxy, cli_command, cli_environment,
+                         expected_rows, file_stem, start_site, stop_site, wait_until, wine_ready)
 
 sys.path.insert(0, os.path.join(ROOT, "tools", "site"))
 import media  # noqa: E402  (the site's own pattern, to recompute what it sends)
@@ -168,6 +168,18 @@ class DownloadTest(DownloadTestCase):
         self.assertEqual(err.count("failed:"), 3, err)
         # The good file came down all the same, and nothing of the failed ones stays.
         self.assertEqual(self.files(), ["高清-只有一种画质.mp4"])
+
+    def test_through_a_proxy(self):
+        row = expected_rows(["1000014"], True, self.site.address)[0]
+        proxy = ForwardingProxy()
+        try:
+            code, _, err = self.run_cli(["--quiet", "--proxy", "http://" + proxy.address, "-d", self.folder,
+                                         self.site.url("/video/1000014")])
+        finally:
+            proxy.close()
+        self.assertEqual(code, 0, err)
+        self.assertIn("GET %s HTTP/1.1" % row["url"], proxy.lines)
+        self.assert_downloaded([row])
 
     def test_bad_download_options(self):
         for args in (["--downloads", "0"], ["--downloads", "17"], ["-d", ""]):
