@@ -2,6 +2,8 @@
 // file of the run at once and keeps their connections for reuse. Each Get hands its easy handle to that thread
 // and waits; the thread's callbacks only fill the Get's buffer (pausing the transfer while the buffer is full),
 // and the Get's own thread hands the reply and the body to its receiver, so a slow disk holds one file only.
+// The loop thread also ends a transfer that has had no byte for the stall time (--timeout, else 30 s); a
+// transfer paused for its receiver is not stalled.
 #include <curl/curl.h>
 
 #include <algorithm>
