@@ -190,11 +190,11 @@ class DownloadTest(DownloadTestCase):
 
 
 class InterruptTest(DownloadTestCase):
-    # Every file at RATE_KIB per connection, so a run can be stopped half-way.
-    site_options = ("--rate-all-media",)
+    # Every file at 32 KiB/s per connection, so a run can be stopped half-way even on a busy machine.
+    site_options = ("--rate-all-media", "--media-rate-kib", "32")
 
     def test_interrupted_run_keeps_part_and_the_same_command_completes_it(self):
-        # 1000001's last level: 55 MB at SCALE, about 113 KB, some 0.9 s at the cap.
+        # 1000001's last level: 55 MB at SCALE, about 113 KB, some 3.5 s at the cap.
         row = expected_rows(["1000001"], True, self.site.address)[0]
         args = ["--best", "-d", self.folder, self.site.url("/video/1000001")]
         part = os.path.join(self.folder, row_file(row) + ".part")
