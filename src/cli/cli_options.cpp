@@ -306,7 +306,7 @@ std::string CliHelpText() {
   return "Usage: lumora-cli [options] ADDRESS...\n"
          "       lumora-cli [options] -a FILE\n"
          "Lists the title, quality, size and video URL of every video at the given addresses (a video page,\n"
-         "a playlist or an artist's MV list of the site) in a form download managers read.\n"
+         "a playlist or an artist's MV list of the site) in a form download managers read, or (-d) downloads them.\n"
          "\n"
          "Addresses:\n"
          "  -a, --batch-file FILE    read addresses from FILE, one per line (\"-\": standard input); blank lines\n"
@@ -331,8 +331,9 @@ std::string CliHelpText() {
          "                           written only with -o); a file grows as NAME.part and is never replaced: a\n"
          "                           taken name gives \"NAME (2).mp4\"; running the same command again completes\n"
          "                           the .part files an interrupted run left and fetches nothing already there\n"
-         "  --downloads N            files at once, " + std::to_string(kMinParallelFiles) + " to " +
-         std::to_string(kMaxParallelFiles) + " (default: " + std::to_string(kDefaultDownloads) +
+         "  --downloads N            files at once, " +
+         std::to_string(kMinParallelFiles) + " to " + std::to_string(kMaxParallelFiles) +
+         " (default: " + std::to_string(kDefaultDownloads) +
          ")\n"
          "\n"
          "Quality levels (default: every level for a video address, the last one for playlists and artists):\n"

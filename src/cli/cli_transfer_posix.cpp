@@ -158,7 +158,8 @@ class CurlTransfer : public CliTransfer {
   void Configure(const TransferRequest& request, Job& job) {
     CURL* easy = job.easy;
     if (request.from > 0) {
-      job.headerLines = curl_slist_append(job.headerLines, ("Range: bytes=" + std::to_string(request.from) + "-").c_str());
+      job.headerLines =
+          curl_slist_append(job.headerLines, ("Range: bytes=" + std::to_string(request.from) + "-").c_str());
     }
     curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));

@@ -53,7 +53,8 @@ TEST(CliOptions, ShortAndLongNamesSetTheSameThing) {
       {{"-d", "videos"}, [](const CliOptions& o) { return o.downloadFolder == "videos" && o.downloads == 3; }},
       {{"--download=视频", "--downloads", "16"},
        [](const CliOptions& o) { return o.downloadFolder == "视频" && o.downloads == 16; }},
-      {{"-dvideos", "--downloads=1"}, [](const CliOptions& o) { return o.downloadFolder == "videos" && o.downloads == 1; }},
+      {{"-dvideos", "--downloads=1"},
+       [](const CliOptions& o) { return o.downloadFolder == "videos" && o.downloads == 1; }},
       // The last of one option wins; after "--" everything is an address.
       {{"-f", "json", "-f", "tsv"}, [](const CliOptions& o) { return o.format == "tsv"; }},
       {{"--", "-f"},

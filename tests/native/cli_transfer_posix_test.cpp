@@ -2,11 +2,10 @@
 // body handed over whole to a slow receiver (the transfer paused and resumed), a receiver that stops, a cut body,
 // a stall, a refused connection, Abandon, and several Gets at once.
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
@@ -104,8 +103,9 @@ class LoopbackServer {
 };
 
 std::string Head(int status, size_t length, const std::string& more = "") {
-  return "HTTP/1.1 " + std::to_string(status) + " X\r\nContent-Type: video/mp4\r\nContent-Length: " +
-         std::to_string(length) + "\r\nETag: \"e1\"\r\n" + more + "Connection: close\r\n\r\n";
+  return "HTTP/1.1 " + std::to_string(status) +
+         " X\r\nContent-Type: video/mp4\r\nContent-Length: " + std::to_string(length) + "\r\nETag: \"e1\"\r\n" + more +
+         "Connection: close\r\n\r\n";
 }
 
 TransferRequest Request(const std::string& url) {
@@ -134,9 +134,8 @@ class Collector : public TransferReceiver {
 
 TEST(CliTransfer, RangedReplyWithItsHeadersAndBody) {
   const std::string body = Pattern(1000);
-  LoopbackServer server([&](const std::string&) {
-    return Head(206, 900, "Content-Range: bytes 100-999/1000\r\n") + body.substr(100);
-  });
+  LoopbackServer server(
+      [&](const std::string&) { return Head(206, 900, "Content-Range: bytes 100-999/1000\r\n") + body.substr(100); });
   const auto transfer = MakeCliTransfer({});
   Collector collector;
   EXPECT_EQ(transfer->Get({server.Url(), 100, "http://site/", "Agent/1"}, collector), TransferEnd::kComplete);
