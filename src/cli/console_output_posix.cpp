@@ -1,6 +1,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include "cli/console_output.h"
 #include "cli/write_all.h"
 #include "output/list_text.h"
@@ -9,7 +11,10 @@ bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
 
 void WriteErrorText(const std::string& gbkText) { WriteAll(STDERR_FILENO, Utf8FromText(gbkText)); }
 
-bool StandardErrorTakesSequences() { return StandardErrorIsTerminal(); }
+bool StandardErrorTakesSequences() {
+  const char* terminal = std::getenv("TERM");
+  return StandardErrorIsTerminal() && !(terminal && std::string(terminal) == "dumb");
+}
 
 int StandardErrorColumns() {
   winsize size{};
