@@ -14,6 +14,7 @@
 #include "cli/interrupt.h"
 #include "cli/message_text.h"
 #include "download/download_engine.h"
+#include "web/gb18030.h"
 #include "web/web_request.h"
 
 namespace {
@@ -61,19 +62,12 @@ std::string Percent(int64_t done, int64_t expected) {
   return text;
 }
 
-// The program's text measured as a terminal shows it: ASCII one column, every other character two.
-size_t CharLength(const std::string& text, size_t at) {
-  const unsigned char lead = static_cast<unsigned char>(text[at]);
-  if (lead < 0x81 || at + 1 >= text.size()) return 1;
-  const unsigned char next = static_cast<unsigned char>(text[at + 1]);
-  return next >= 0x30 && next <= 0x39 && at + 3 < text.size() ? 4 : 2;
-}
-
-// The text cut to `columns`, "..." marking a cut.
+// The text cut to `columns`, "..." marking a cut: a terminal shows ASCII in one column, every other character
+// in two.
 std::string FitColumns(const std::string& text, int columns) {
   int used = 0;
   for (size_t at = 0; at < text.size();) {
-    const size_t length = CharLength(text, at);
+    const size_t length = Gb18030CharLength(text, at);
     used += length == 1 ? 1 : 2;
     at += length;
   }
@@ -81,7 +75,7 @@ std::string FitColumns(const std::string& text, int columns) {
   std::string cut;
   used = 0;
   for (size_t at = 0; at < text.size();) {
-    const size_t length = CharLength(text, at);
+    const size_t length = Gb18030CharLength(text, at);
     const int width = length == 1 ? 1 : 2;
     if (used + width > columns - 3) break;
     cut += text.substr(at, length);
