@@ -4,6 +4,7 @@
 
 #include "cli/host_port.h"
 #include "cli/print_template.h"
+#include "download/download_settings.h"
 #include "output/list_formats.h"
 
 namespace {
@@ -173,6 +174,18 @@ const OptionDefinition kOptions[] = {
        return true;
      }},
     {"-q", "--quality", "NAME[,NAME...]", kQualityGroup, ApplyQualityNames},
+    {"-d", "--download", "DIR", kNoGroup,
+     [](ParseState& s, const std::string& v) {
+       if (v.empty()) return Fail(s, "-d/--download needs a folder");
+       s.options.downloadFolder = v;
+       return true;
+     }},
+    {nullptr, "--downloads", "N", kNoGroup,
+     [](ParseState& s, const std::string& v) {
+       if (ReadNumber(v, kMinParallelFiles, kMaxParallelFiles, s.options.downloads)) return true;
+       return Fail(s, "--downloads takes a number from " + std::to_string(kMinParallelFiles) + " to " +
+                          std::to_string(kMaxParallelFiles) + ", not \"" + v + "\"");
+     }},
     {nullptr, "--site", "HOST[:PORT]", kNoGroup,
      [](ParseState& s, const std::string& v) { return ApplyHost(s, v, "--site", s.options.siteHost); }},
     {nullptr, "--video-host", "HOST[:PORT]", kNoGroup,
@@ -293,7 +306,7 @@ std::string CliHelpText() {
   return "Usage: lumora-cli [options] ADDRESS...\n"
          "       lumora-cli [options] -a FILE\n"
          "Lists the title, quality, size and video URL of every video at the given addresses (a video page,\n"
-         "a playlist or an artist's MV list of the site) in a form download managers read.\n"
+         "a playlist or an artist's MV list of the site) in a form download managers read, or (-d) downloads them.\n"
          "\n"
          "Addresses:\n"
          "  -a, --batch-file FILE    read addresses from FILE, one per line (\"-\": standard input); blank lines\n"
@@ -312,6 +325,16 @@ std::string CliHelpText() {
          "  -F, --list-qualities     every quality level of every video, for reading\n"
          "  -o, --output FILE        write to FILE (\"-\": standard output, the default); an existing file is kept\n"
          "  --force                  let -o replace an existing file, unless the new list would be empty\n"
+         "\n"
+         "Downloads:\n"
+         "  -d, --download DIR       download the listed files into DIR as they are resolved (the list itself is\n"
+         "                           written only with -o); a file grows as NAME.part and is never replaced: a\n"
+         "                           taken name gives \"NAME (2).mp4\"; running the same command again completes\n"
+         "                           the .part files an interrupted run left and fetches nothing already there\n"
+         "  --downloads N            files at once, " +
+         std::to_string(kMinParallelFiles) + " to " + std::to_string(kMaxParallelFiles) +
+         " (default: " + std::to_string(kDefaultDownloads) +
+         ")\n"
          "\n"
          "Quality levels (default: every level for a video address, the last one for playlists and artists):\n"
          "  -q, --quality NAME[,NAME...]  the first of these names the video has (ASCII case ignored)\n"
@@ -338,7 +361,8 @@ std::string CliHelpText() {
          "  -v, --verbose            progress even when standard error is not a terminal\n"
          "  -h, --help, --version\n"
          "\n"
-         "Exit codes: 0 everything resolved; 1 some videos, pages or -a lines failed (each named on standard\n"
-         "error with its reason); 2 bad usage, or an address of no known kind or not on the site; 3 the list\n"
-         "could not be written (or -o would have replaced a file).\n";
+         "Exit codes: 0 everything resolved (and downloaded); 1 some videos, pages, -a lines or downloads failed\n"
+         "(each named on standard error with its reason); 2 bad usage, or an address of no known kind or not on\n"
+         "the site; 3 the list could not be written (or -o would have replaced a file, or DIR cannot be made);\n"
+         "130 interrupted (Ctrl+C; partial downloads are kept as .part files).\n";
 }

@@ -26,6 +26,7 @@ enum class OutputKind {
 inline constexpr int kDefaultRetries = 2;
 inline constexpr int kMaxRetries = 10;
 inline constexpr int kMaxTimeoutSeconds = 3600;
+inline constexpr int kDefaultDownloads = 3;
 
 struct CliOptions {
   CliAction action = CliAction::kRun;
@@ -48,6 +49,8 @@ struct CliOptions {
   std::string userAgent;  // empty: the program's own
   bool quiet = false;
   bool verbose = false;
+  std::string downloadFolder;  // -d: the rows' files are downloaded into it (UTF-8); empty: no download
+  int downloads = kDefaultDownloads;  // --downloads: files at once
 };
 
 // Reads the arguments after the program name. False, with `error` saying why, when they are no valid use.

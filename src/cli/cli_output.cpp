@@ -37,7 +37,7 @@ CliOutput::~CliOutput() {
 
 bool CliOutput::Write(const std::string& bytes) {
   if (failed_) return false;
-  if (bytes.empty()) return true;
+  if (bytes.empty() || none_) return true;
   bool written;
   {
     ListWriteGuard guard;

@@ -11,6 +11,8 @@ class CliOutput {
   // `path` empty or "-": standard output. kExists: `path` is there and `replace` is false; kFailed: the file
   // cannot be made. Both are said on standard error.
   ListFileResult Open(const std::string& path, bool replace);
+  // No output at all: every write is taken and dropped (-d without -o).
+  void OpenNone() { none_ = true; }
   ~CliOutput();
 
   // False once a write has failed (said on standard error, once); nothing more is written then.
@@ -27,5 +29,6 @@ class CliOutput {
   std::string path_;
   bool replace_ = false;
   bool failed_ = false;
+  bool none_ = false;
   PartialListFile file_;
 };

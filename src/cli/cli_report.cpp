@@ -69,6 +69,7 @@ void CliReport::OnVideo(const VideoDelivery& delivery) {
   rows_ += static_cast<int>(rows.size());
   // Nothing more can reach the output once a write has failed: the rest of the run is not worth its requests.
   if (!output_.Write(writer_.Video(rows)) && settings_.cancel) settings_.cancel->Cancel();
+  if (rowSink_) rowSink_(rows);
   if (progress_) {
     WriteMessageLine("[" + std::to_string(delivery.index) + "/" + std::to_string(delivery.count) + "] " +
                      MessageSiteText(rows.front().title));

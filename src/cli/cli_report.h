@@ -1,7 +1,9 @@
 #pragma once
 // What lumora-cli makes of each video and list page as a run delivers them, in list order: the rows chosen
 // for the output, written at once; the failures, each named on standard error with its reason; the progress.
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "cli/cli_options.h"
 #include "cli/cli_output.h"
@@ -21,6 +23,8 @@ class CliReport : public VideoObserver {
   void EndRun(bool finished, bool isArtist);
   // `count` lines of -a that were skipped count as failures.
   void AddSkippedLines(int count) { failures_ += count; }
+  // Each video's chosen rows also go here, after the output (-d: the downloads).
+  void SetRowSink(std::function<void(const std::vector<VideoRow>&)> sink) { rowSink_ = std::move(sink); }
 
   void OnVideo(const VideoDelivery& delivery) override;
   void OnListPage(const ListPageDelivery& page) override;
@@ -38,6 +42,7 @@ class CliReport : public VideoObserver {
   RowWriter& writer_;
   CliOutput& output_;
   const bool progress_;
+  std::function<void(const std::vector<VideoRow>&)> rowSink_;
   std::string address_;
   bool wholeVideo_ = false;
   bool pageNamed_ = false;  // a page of the run was named as failed

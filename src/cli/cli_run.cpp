@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "cli/cli_download.h"
 #include "cli/cli_fetcher.h"
 #include "cli/cli_output.h"
 #include "cli/cli_report.h"
@@ -63,8 +64,19 @@ int RunCli(const CliOptions& options) {
   FetcherSettings fetcherSettings;
   if (!ReadFetcherSettings(options, fetcherSettings)) return kExitBadUsage;
   // Made before any request: a run can take minutes, and its output is written as it goes.
+  const bool downloading = !options.downloadFolder.empty();
   CliOutput output;
-  if (output.Open(options.outputPath, options.force) != ListFileResult::kWritten) return kExitNotWritten;
+  if (downloading && options.outputPath.empty()) {
+    output.OpenNone();
+  } else if (output.Open(options.outputPath, options.force) != ListFileResult::kWritten) {
+    return kExitNotWritten;
+  }
+  // Started before the first request, so files come down while the run is still resolving.
+  std::unique_ptr<CliDownloads> downloads;
+  if (downloading) {
+    downloads = std::make_unique<CliDownloads>(options, fetcherSettings.proxy);
+    if (!downloads->Start()) return kExitNotWritten;
+  }
 
   const std::unique_ptr<CliFetcher> fetcher = MakeCliFetcher(fetcherSettings);
   RetryingFetcher retrying(*fetcher, options.retries);
@@ -82,6 +94,7 @@ int RunCli(const CliOptions& options) {
   CliReport report(options, settings, retrying, *writer, output, progress);
   report.AddSkippedLines(addresses.skippedLines);
   settings.observer = &report;
+  if (downloads) report.SetRowSink([&downloads](const std::vector<VideoRow>& rows) { downloads->Add(rows); });
 
   ConsoleResultWindow window;
   for (const CliAddress& address : addresses.runs) {
@@ -98,6 +111,7 @@ int RunCli(const CliOptions& options) {
     SayLine(std::to_string(report.Videos()) + " videos, " + std::to_string(report.Rows()) + " rows, " +
             std::to_string(report.Failures()) + " failed");
   }
+  const int failedFiles = downloads ? downloads->Finish() : 0;
   if (!written || finished != kExitResolved) return kExitNotWritten;
-  return report.Failures() ? kExitSomeFailed : kExitResolved;
+  return report.Failures() || failedFiles ? kExitSomeFailed : kExitResolved;
 }

@@ -26,15 +26,36 @@ std::string InConsoleCodePage(const std::wstring& wide) {
 
 bool StandardErrorIsTerminal() { return IsConsole(GetStdHandle(STD_ERROR_HANDLE)); }
 
-void WriteMessageLine(const std::string& gbkText) {
+void WriteErrorText(const std::string& gbkText) {
   const HANDLE handle = GetStdHandle(STD_ERROR_HANDLE);
-  const std::wstring wide = WideFromText(gbkText) + L"\r\n";
+  std::wstring wide = WideFromText(gbkText);
   if (IsConsole(handle)) {
     DWORD written = 0;
     WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
     return;
   }
-  WriteAll(handle, InConsoleCodePage(wide));
+  std::wstring lines;
+  for (const wchar_t c : wide) {
+    if (c == L'\n') lines += L'\r';
+    lines += c;
+  }
+  WriteAll(handle, InConsoleCodePage(lines));
+}
+
+bool StandardErrorTakesSequences() {
+  const HANDLE handle = GetStdHandle(STD_ERROR_HANDLE);
+  DWORD mode = 0;
+  if (!IsConsole(handle) || !GetConsoleMode(handle, &mode)) return false;
+  // ENABLE_VIRTUAL_TERMINAL_PROCESSING (Windows 10 and later); an older console refuses it.
+  constexpr DWORD kTerminalSequences = 0x0004;
+  return (mode & kTerminalSequences) || SetConsoleMode(handle, mode | kTerminalSequences);
+}
+
+int StandardErrorColumns() {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_ERROR_HANDLE), &info)) return 80;
+  const int columns = info.srWindow.Right - info.srWindow.Left + 1;
+  return columns > 0 ? columns : 80;
 }
 
 bool WriteStandardOutput(const std::string& bytes) { return WriteAll(GetStdHandle(STD_OUTPUT_HANDLE), bytes); }

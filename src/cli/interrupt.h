@@ -12,6 +12,9 @@ void InstallInterruptHandler();
 
 // What an interrupt does before the process ends; it runs while the output is held, on a thread of its own.
 void SetInterruptCleanup(std::function<void()> cleanup);
+// What an interrupt does first, before the cleanup (downloads stopped where they stand, and said so); also run
+// while the output is held.
+void SetInterruptStop(std::function<void()> stop);
 
 // Held while output is written or a list file is made, moved or removed.
 class ListWriteGuard {

@@ -14,7 +14,17 @@ std::function<void()>& Cleanup() {
   return cleanup;
 }
 
+std::function<void()>& Stop() {
+  static std::function<void()> stop;
+  return stop;
+}
+
 }  // namespace
+
+void SetInterruptStop(std::function<void()> stop) {
+  std::lock_guard<std::mutex> lock(OutputMutex());
+  Stop() = std::move(stop);
+}
 
 void SetInterruptCleanup(std::function<void()> cleanup) {
   std::lock_guard<std::mutex> lock(OutputMutex());
@@ -28,6 +38,7 @@ ListWriteGuard::~ListWriteGuard() { OutputMutex().unlock(); }
 void EndInterrupted(void (*end)(int code)) {
   // Never unlocked: the process ends while holding the output.
   OutputMutex().lock();
+  if (Stop()) Stop()();
   if (Cleanup()) Cleanup()();
   end(kInterruptedExitCode);
 }

@@ -50,6 +50,11 @@ TEST(CliOptions, ShortAndLongNamesSetTheSameThing) {
       {{"--proxy", "proxy.lan"}, [](const CliOptions& o) { return o.proxy == "proxy.lan:80"; }},
       {{"--proxy="}, [](const CliOptions& o) { return o.proxyGiven && o.proxy.empty(); }},
       {{"--user-agent", "Wget/1.21"}, [](const CliOptions& o) { return o.userAgent == "Wget/1.21"; }},
+      {{"-d", "videos"}, [](const CliOptions& o) { return o.downloadFolder == "videos" && o.downloads == 3; }},
+      {{"--download=视频", "--downloads", "16"},
+       [](const CliOptions& o) { return o.downloadFolder == "视频" && o.downloads == 16; }},
+      {{"-dvideos", "--downloads=1"},
+       [](const CliOptions& o) { return o.downloadFolder == "videos" && o.downloads == 1; }},
       // The last of one option wins; after "--" everything is an address.
       {{"-f", "json", "-f", "tsv"}, [](const CliOptions& o) { return o.format == "tsv"; }},
       {{"--", "-f"},
@@ -74,6 +79,8 @@ TEST(CliOptions, DefaultsAreTheDocumentedOnes) {
   EXPECT_FALSE(options.proxyGiven);
   EXPECT_EQ(options.qualities, QualityRule::kRunDefault);
   EXPECT_EQ(options.outputPath, "");
+  EXPECT_EQ(options.downloadFolder, "");
+  EXPECT_EQ(options.downloads, 3);
 }
 
 TEST(CliOptions, RefusesWhatIsNoValidUseAndSaysWhy) {
@@ -103,6 +110,9 @@ TEST(CliOptions, RefusesWhatIsNoValidUseAndSaysWhy) {
       {{kAddress, "--print", "{name}"}, "--print: no field {name}"},
       {{kAddress, "--print", "{url"}, "--print: a lone \"{\""},
       {{kAddress, "-o", ""}, "-o/--output needs a file name"},
+      {{kAddress, "-d", ""}, "-d/--download needs a folder"},
+      {{kAddress, "--downloads", "0"}, "--downloads takes a number from 1 to 16, not \"0\""},
+      {{kAddress, "--downloads", "17"}, "--downloads takes a number from 1 to 16"},
       // -q took no value once: an address after it is named as such, not taken as a quality.
       {{"-q", kAddress}, "-q/--quality takes quality names (NAME[,NAME...]), not \"http://h/video/1\"; --quiet"},
       {{kAddress, "-q", ","}, "-q/--quality needs at least one quality name"},

@@ -128,8 +128,9 @@ def level_url(host, vid, number, level):
     return "http://%s/media/%s/%d.mp4" % (host, vid, number)
 
 
-def file_info_reply(video, host):
-    """The service's JSON text for a known video: compact, title first, one object per level."""
+def file_info_reply(video, host, size_scale=None):
+    """The service's JSON text for a known video: compact, title first, one object per level. `size_scale`:
+    every number size is listed as its file under /media has it at that --media-scale."""
     reply = {}
     if "subTitle" in video:
         reply["subTitle"] = video["subTitle"]
@@ -144,7 +145,8 @@ def file_info_reply(video, host):
             "qualityLevel": i,
             "qualityLevelName": level["name"],
             "videoUrl": level_url(host, vid, i, level),
-            "fileSize": level["size"],
+            "fileSize": (media.scaled_size(level["size"], size_scale)
+                         if size_scale is not None and isinstance(level["size"], int) else level["size"]),
             "bitRate": 400 * i,
             "mediaType": "mp4",
         })
@@ -652,7 +654,7 @@ class SiteHandler(BaseHTTPRequestHandler):
             response.headers.append(("Content-Range", "bytes %d-%d/%d" % (start, end - 1, size)))
         response.stream_length = end - start
         piece = MEDIA_PIECE
-        if fault == "slow":
+        if fault == "slow" or self.options.rate_all_media:
             response.rate = self.options.media_rate_kib * 1024
             piece = max(1024, min(MEDIA_PIECE, response.rate // 8))
         response.stream = lambda: self.media_stream(path, start, end, version, piece)
@@ -686,7 +688,8 @@ class SiteHandler(BaseHTTPRequestHandler):
         video = self.catalogue.video(vid)
         if video is None:
             return json_response(unknown_video_reply(vid))
-        text = file_info_reply(video, self.host())
+        text = file_info_reply(video, self.host(),
+                               self.options.media_scale if self.options.list_scaled_sizes else None)
         if fault == "gbk":
             return Response(200, text.encode("gbk"), "application/json; charset=gbk")
         response = json_response(text)
@@ -872,6 +875,10 @@ def parse_args(argv):
                         help="scale every file under /media to this share of its catalogue size")
     parser.add_argument("--media-rate-kib", type=int, default=256,
                         help="rate cap of the slow download fault in KiB/s per connection")
+    parser.add_argument("--list-scaled-sizes", action="store_true",
+                        help="file-info replies list the sizes the files have under --media-scale")
+    parser.add_argument("--rate-all-media", action="store_true",
+                        help="send every file under /media at --media-rate-kib per connection")
     parser.add_argument("--verbose", action="store_true", help="print one line per request on stderr")
     options = parser.parse_args(argv)
     options.delay_ms = max(0, min(options.delay_ms, MAX_DELAY_MS))

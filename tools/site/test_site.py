@@ -581,6 +581,51 @@ class MediaTest(unittest.TestCase):
         self.assertGreater(elapsed, 0.35)
 
 
+class ScaledListingTest(unittest.TestCase):
+    """--list-scaled-sizes and --rate-all-media: what a downloader is told matches what it gets, at a pace."""
+
+    SCALE = 0.001
+    RATE_KIB = 64
+
+    @classmethod
+    def setUpClass(cls):
+        cls.proc, port = start_server("--media-scale", str(cls.SCALE), "--list-scaled-sizes", "--rate-all-media",
+                                      "--media-rate-kib", str(cls.RATE_KIB))
+        cls.site = Site(port)
+
+    @classmethod
+    def tearDownClass(cls):
+        stop_server(cls.proc)
+
+    def test_listed_sizes_are_the_files_sizes(self):
+        for vid in ("1000001", "3000001", "2000007", "1000016"):
+            _, text = self.site.file_info(vid)
+            for _, url, size in QUALITY.findall(text):
+                with self.subTest(vid=vid, url=url):
+                    response, _ = self.site.fetch(quote(urlsplit(url).path), "HEAD")
+                    listed = json.loads(size)
+                    if isinstance(listed, int):
+                        self.assertEqual(int(response.getheader("Content-Length")), listed)
+                    else:
+                        self.assertEqual(listed, "未知")
+
+    def test_twenty_file_playlist(self):
+        ids = PLAYLIST_ID.findall(self.site.fetch("/playlist/20")[1].decode("utf-8"))
+        self.assertEqual(ids, [str(3000001 + i) for i in range(20)])
+        _, text = self.site.file_info("3000020")
+        self.assertEqual(between(text, 'title":"', '","'), "基准曲目20")
+        self.assertEqual(json.loads(QUALITY.findall(text)[0][2]), media.scaled_size(20971520, self.SCALE))
+
+    def test_every_file_is_capped(self):
+        # 20971 bytes at 64 KiB/s: the first 8 KiB piece at once, the rest in at least 0.19 s.
+        started = time.monotonic()
+        response, body = self.site.fetch("/media/3000001/1.mp4")
+        elapsed = time.monotonic() - started
+        self.assertEqual((response.status, len(body)), (200, media.scaled_size(20971520, self.SCALE)))
+        self.assertTrue(body == media.media_bytes("/media/3000001/1.mp4", 0, len(body)))
+        self.assertGreater(elapsed, 0.18)
+
+
 class RobustnessTest(SiteTestCase):
     def test_slow_reply_does_not_block_others(self):
         done = []
