@@ -1,5 +1,5 @@
 #pragma once
-// Child-window ids of MainWindow and AboutWindow, and the command ids of the menu items and caption buttons.
+// Child-window ids of MainWindow, AboutWindow and DownloadWindow, and the command ids of the menu items and caption buttons.
 // A caption button's command id is what the window receives as WM_COMMAND when the button's action runs, so
 // the action can also be reached by sending that command. The GUI tests read this file: one constant a line.
 
@@ -12,6 +12,14 @@ constexpr int kStatusLineId = 1005;
 
 // AboutWindow's control
 constexpr int kAboutTextBoxId = 1101;
+
+// DownloadWindow's controls
+constexpr int kDownloadListId = 1201;
+constexpr int kDownloadTotalId = 1202;
+constexpr int kStopAllButtonId = 1203;
+constexpr int kGoOnButtonId = 1204;
+constexpr int kOpenFolderButtonId = 1205;
+constexpr int kClearFinishedButtonId = 1206;
 
 // OptionsMenu
 constexpr int kAutoExportItemId = 2001;
@@ -27,6 +35,8 @@ constexpr int kExportItemId = 2103;
 constexpr int kRemoveItemId = 2104;
 constexpr int kRemoveAllItemId = 2105;
 constexpr int kSaveAsItemId = 2106;
+constexpr int kDownloadSelectedItemId = 2107;
+constexpr int kDownloadAllItemId = 2108;
 
 // Caption buttons
 constexpr int kOptionsButtonId = 2201;

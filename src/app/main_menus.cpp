@@ -22,6 +22,7 @@ constexpr MenuItem kOptionsMenuItems[] = {
 constexpr MenuItem kListMenuItems[] = {
     {kCopyLinkItemId, kCopyLinkItemText}, {kCopyAllItemId, kCopyAllItemText},     {kExportItemId, kExportItemText},
     {kRemoveItemId, kRemoveItemText},     {kRemoveAllItemId, kRemoveAllItemText}, {kSaveAsItemId, kSaveAsItemText},
+    {kDownloadSelectedItemId, kDownloadSelectedItemText}, {kDownloadAllItemId, kDownloadAllItemText},
 };
 
 template <size_t N>

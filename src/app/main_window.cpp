@@ -97,6 +97,10 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLIPBOARDUPDATE:
       OnClipboardUpdate();
       return 0;
+    case WM_SYSCOMMAND:
+      // Asked before WM_CLOSE, whose handling starts the skin's close effect.
+      if ((wParam & 0xFFF0) == SC_CLOSE && !ConfirmClose()) return 0;
+      break;
     case WM_CLOSE:
       OnClose();
       break;  // DefWindowProc destroys the window
@@ -191,6 +195,7 @@ void MainWindow::OnClipboardUpdate() {
 // Before the window and its controls go: no step of a run may reach them, whatever the close effect and the
 // destruction take.
 void MainWindow::OnClose() {
+  downloads_.StopFollowing();
   runs_.CancelCurrent();
   EndChain();
 }

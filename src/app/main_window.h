@@ -8,6 +8,8 @@
 #include <string>
 
 #include "app/clipboard_watch.h"
+#include "app/download_runs.h"
+#include "app/download_window.h"
 #include "app/list_keys.h"
 #include "app/main_menus.h"
 #include "app/main_window_controls.h"
@@ -28,7 +30,8 @@ class MainWindow {
   // go to UrlBox) and ResultList's keys; called by the message loop for every message before it is
   // dispatched.
   void PreviewMessage(const MSG& msg);
-  // After the message loop: cancels the runs and waits briefly for their workers. False if one is still going.
+  // After the message loop: cancels the runs and the downloads and waits briefly for their threads. False if one
+  // is still going.
   bool EndRuns();
 
  private:
@@ -45,6 +48,9 @@ class MainWindow {
   void OnCommand(int id);
   void OnClipboardUpdate();
   void OnClose();
+  // A close asked for (caption button, Alt+F4, ExitItem): while files download the user is asked first; on yes
+  // the downloads stop, their partial files kept. False: the program stays.
+  bool ConfirmClose();
 
   // main_window_events.cpp: the event table's actions
   void OnUrlBoxKeyDown(WPARAM key);
@@ -69,6 +75,12 @@ class MainWindow {
   void RemoveAllAction();
   void SaveAsAction();
   void ToggleClipboardWatch();
+  void DownloadSelectedAction();
+  void DownloadAllAction();
+  // main_window_downloads.cpp
+  void StartDownloads(const std::vector<VideoRow>& rows, bool followRun);
+  std::wstring DownloadFolder();
+  void OnDownloadsRefreshed();
   void OnListKeyDown(WPARAM key, bool control);
   void OnListDoubleClick(int row);
   void FocusUrlBox();
@@ -90,6 +102,8 @@ class MainWindow {
   RunLauncher runs_;
   ClipboardWatch clipboardWatch_;
   ListKeys listKeys_;
+  DownloadRuns downloads_;
+  DownloadWindow downloadWindow_;
   std::string lastDispatched_;  // the address of the last run started from UrlBox
   // Addresses the clipboard watch handed over while a run was going, in the order they came. Their runs add
   // their rows to the list one after the other; the list is exported once, when the last of them ends.

@@ -57,6 +57,8 @@ const MainWindow::CommandAction MainWindow::kCommandActions[] = {
     {kRemoveItemId, &MainWindow::RemoveAction},
     {kRemoveAllItemId, &MainWindow::RemoveAllAction},
     {kSaveAsItemId, &MainWindow::SaveAsAction},
+    {kDownloadSelectedItemId, &MainWindow::DownloadSelectedAction},
+    {kDownloadAllItemId, &MainWindow::DownloadAllAction},
     {kWatchClipboardItemId, &MainWindow::ToggleClipboardWatch},
     {kOptionsButtonId, &MainWindow::ShowOptionsMenu},
     {kThemeButtonId, &MainWindow::SwitchThemeAction},
@@ -123,6 +125,8 @@ void MainWindow::OnRunEnded(bool finished) {
 }
 
 void MainWindow::EndChain() {
+  // Rows of a later run are not part of a "download all" given during this one.
+  downloads_.StopFollowing();
   watchedAddresses_.clear();
   runsInChain_ = 0;
   chainFinishedAList_ = false;
@@ -205,11 +209,17 @@ void MainWindow::FocusUrlBox() {
   SendMessageW(controls_.urlBoxEdit, EM_SETSEL, 0, -1);
 }
 
-bool MainWindow::EndRuns() { return runs_.EndAll(kRunEndTimeoutMs); }
+bool MainWindow::EndRuns() {
+  const bool runsEnded = runs_.EndAll(kRunEndTimeoutMs);
+  const bool downloadsEnded = downloads_.EndAll(kRunEndTimeoutMs);
+  return runsEnded && downloadsEnded;
+}
 
 void MainWindow::OpenHelp() { OpenAboutWindow(window_); }
 
-void MainWindow::ExitProgram() { results_.EndProgram(); }
+void MainWindow::ExitProgram() {
+  if (ConfirmClose()) results_.EndProgram();
+}
 
 void MainWindow::CopyLinkAction() { CopyLink(results_); }
 

@@ -23,13 +23,31 @@ void SetWindowTextGbk(HWND window, const std::string& text) {
 
 void MainWindowResults::Attach(HWND window, const MainWindowControls& controls, const MainMenus& menus) {
   window_ = window;
+  normalStatus_ = TextFromWide(WindowText(controls.statusLine));
   urlBox_ = controls.urlBox;
   resultList_ = controls.resultList;
   view_.Attach(controls.statusLine, controls.resultList);
   menus_ = menus;
 }
 
-void MainWindowResults::ShowStatus(const std::string& text) { view_.ShowStatus(WideFromText(text)); }
+void MainWindowResults::ShowStatus(const std::string& text) {
+  normalStatus_ = text;
+  if (!downloadStatus_) view_.ShowStatus(WideFromText(text));
+}
+
+void MainWindowResults::ShowDownloadStatus(const std::string& text) {
+  // Every refresh of the downloads tells the total; only a change is drawn.
+  if (downloadStatus_ && text == downloadText_) return;
+  downloadStatus_ = true;
+  downloadText_ = text;
+  view_.ShowStatus(WideFromText(text));
+}
+
+void MainWindowResults::EndDownloadStatus() {
+  if (!downloadStatus_) return;
+  downloadStatus_ = false;
+  view_.ShowStatus(WideFromText(normalStatus_));
+}
 
 std::string MainWindowResults::UrlBoxText() { return TextFromWide(WindowText(urlBox_)); }
 
@@ -64,6 +82,7 @@ void MainWindowResults::AppendRows(const std::vector<VideoRow>& rows) {
   if (rows.empty()) return;
   rows_.Append(rows);
   view_.RowsAdded(rows_.Count());
+  if (rowsAppended_) rowsAppended_(rows);
 }
 
 std::string MainWindowResults::Cell(int row, int column) { return rows_.Cell(row, column); }

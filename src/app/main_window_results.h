@@ -7,6 +7,10 @@
 // commctrl.h needs the types of windows.h.
 #include <commctrl.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "app/clipboard_watch.h"
 #include "app/list_cell_texts.h"
 #include "app/main_menus.h"
@@ -25,6 +29,12 @@ class MainWindowResults : public ResultWindow {
   void NoteOwnCopiesIn(ClipboardWatch* watch) { ownCopies_ = watch; }
 
   void ShowStatus(const std::string& text) override;
+  // While downloads go, StatusLine shows their total instead; the texts of the runs meanwhile are kept, and the
+  // last of them shows again at EndDownloadStatus.
+  void ShowDownloadStatus(const std::string& text);
+  void EndDownloadStatus();
+  // Told of every batch of rows added to the list, after it was added.
+  void OnRowsAppended(std::function<void(const std::vector<VideoRow>&)> heard) { rowsAppended_ = std::move(heard); }
 
   std::string UrlBoxText() override;
   void SetUrlBoxText(const std::string& text) override;
@@ -75,4 +85,8 @@ class MainWindowResults : public ResultWindow {
   PacedView view_;
   MainMenus menus_;
   ClipboardWatch* ownCopies_ = nullptr;
+  std::string normalStatus_;
+  bool downloadStatus_ = false;
+  std::string downloadText_;
+  std::function<void(const std::vector<VideoRow>&)> rowsAppended_;
 };

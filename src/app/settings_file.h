@@ -1,6 +1,7 @@
 #pragma once
-// config.ini beside the program, section "set": the theme colour ("color"), the auto-export option ("save") and
-// the clipboard watch ("watch"). Read and written through the Windows profile functions; every call opens the
+// config.ini beside the program, section "set": the theme colour ("color"), the auto-export option ("save"),
+// the clipboard watch ("watch"), the videos a run asks about at once ("threads"), the download folder
+// ("downloaddir") and the files downloaded at once ("downloads"). Read and written through the Windows profile functions; every call opens the
 // file anew.
 #include <string>
 
@@ -25,8 +26,21 @@ void WriteSavedClipboardWatch(bool checked);
 // "threads": how many videos a run asks about at once, read like atoi and kept within 1..32; 8 when missing.
 int ReadSavedRunThreads();
 
+// "downloaddir": the folder the downloads go to, empty when none was chosen yet. The profile functions write
+// the file in the system's code page, which cannot hold every character of a path, so the value keeps printable
+// ASCII as it is and writes everything else (and "%") as percent escapes of its UTF-8 bytes.
+std::wstring ReadSavedDownloadFolder();
+void WriteSavedDownloadFolder(const std::wstring& folder);
+std::string EscapedSettingText(const std::wstring& text);
+// Escapes that do not spell UTF-8 stay as they are, so a path typed into the file by hand reads as typed.
+std::wstring UnescapedSettingText(const std::wstring& text);
+// "downloads": files downloaded at once, read like atoi and kept within 1..16; 3 when missing.
+int ReadSavedDownloadsAtOnce();
+
 constexpr char kColourKey[] = "color";
 constexpr char kAutoExportKey[] = "save";
 constexpr char kRunThreadsKey[] = "threads";
 constexpr char kClipboardWatchKey[] = "watch";
+constexpr char kDownloadFolderKey[] = "downloaddir";
+constexpr char kDownloadsAtOnceKey[] = "downloads";
 constexpr char kDefaultThemeColourText[] = "14662942";

@@ -3,6 +3,7 @@
 
 #include "skin/controls/control_setup.h"
 #include "skin/controls/image_box.h"
+#include "skin/controls/progress_bar.h"
 #include "skin/controls/skinned_controls.h"
 #include "skin/skin.h"
 
@@ -48,5 +49,7 @@ void SetControlTextColour(HWND control, COLORREF colour) { ::SetControlTextColou
 void DrawTextOnWindow(HWND window, const std::string& text, COLORREF colour, int x, int y) {
   ::DrawTextOnWindow(window, text, x, y, std::nullopt, std::nullopt, colour);
 }
+
+void PaintProgressCell(HDC dc, const RECT& cell, double fraction) { ::PaintProgressCell(dc, cell, fraction); }
 
 }  // namespace skin_hooks

@@ -53,4 +53,7 @@ void SetControlTextColour(HWND control, COLORREF colour);
 // window's screen DC, not kept. `text` is GBK. SwitchTheme flashes the theme name with it.
 void DrawTextOnWindow(HWND window, const std::string& text, COLORREF colour, int x, int y);
 
+// The skin's progress track and bar (fraction 0..1) drawn into a cell of a list's row on `dc`.
+void PaintProgressCell(HDC dc, const RECT& cell, double fraction);
+
 }  // namespace skin_hooks

@@ -121,8 +121,14 @@ class WinInetTransfer : public Transfer {
 
     std::vector<char> chunk(kReadChunk);
     for (;;) {
+      // "A normal read retrieves the specified dwNumberOfBytesToRead": a read of a whole chunk waits for all of
+      // it, so on a slow connection a stop and the progress would wait seconds. InternetQueryDataAvailable
+      // waits only until some data is there, and a read of no more than that returns at once.
+      DWORD available = 0;
+      if (!InternetQueryDataAvailable(handle.get(), &available, 0, 0)) return EndOf(GetLastError(), true);
+      const DWORD wanted = available == 0 ? kReadChunk : (available < kReadChunk ? available : kReadChunk);
       DWORD got = 0;
-      if (!InternetReadFile(handle.get(), chunk.data(), kReadChunk, &got)) return EndOf(GetLastError(), true);
+      if (!InternetReadFile(handle.get(), chunk.data(), wanted, &got)) return EndOf(GetLastError(), true);
       // A read that succeeds with no bytes is the end of the body; whether it was whole the caller tells from
       // the reply's length.
       if (got == 0) return TransferEnd::kComplete;

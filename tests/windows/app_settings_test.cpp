@@ -96,3 +96,61 @@ TEST_F(AppSettingsFile, WritingCreatesTheFileAndReplacesTheLineInPlace) {
 }
 
 }  // namespace
+
+// The download folder survives the file's code page: every character of a path, Korean and emoji included,
+// comes back as it was, and the other keys of the file stay.
+TEST_F(AppSettingsFile, DownloadFolderKeepsEveryCharacter) {
+  EXPECT_EQ(ReadSavedDownloadFolder(), L"") << "no file";
+  WriteConfig("[set]\r\ncolor=8854111\r\n");
+  const std::wstring folders[] = {
+      L"C:\\Users\\me\\Videos",
+      L"D:\\Nu\u00f1o \uc74c\uc545",
+      L"D:\\\u4e0b\u8f7d\\100%\\\U0001F3B5",
+      L"\\\\server\\share\\a%41b",
+  };
+  for (const std::wstring& folder : folders) {
+    WriteSavedDownloadFolder(folder);
+    EXPECT_EQ(ReadSavedDownloadFolder(), folder) << TextFromWide(folder);
+    EXPECT_EQ(ReadSavedThemeColour(), 8854111);
+    // The file holds printable ASCII only, whatever the folder's name.
+    for (const unsigned char c : ConfigText()) EXPECT_TRUE(c == '\r' || c == '\n' || (c >= 0x20 && c < 0x7F)) << c;
+  }
+  // A path written into the file by hand reads as written where its escapes spell no UTF-8.
+  WriteConfig("[set]\r\ndownloaddir=E:\\50%off\\%E9%9F\\%zz\r\n");
+  EXPECT_EQ(ReadSavedDownloadFolder(), L"E:\\50%off\\%E9%9F\\%zz");
+}
+
+TEST(SettingText, EscapesAsUtf8Bytes) {
+  const struct {
+    const wchar_t* text;
+    const char* escaped;
+  } cases[] = {
+      {L"", ""},
+      {L"C:\\a b", "C:\\a b"},
+      {L"100%", "100%25"},
+      {L"\u00f1", "%C3%B1"},
+      {L"\uc74c", "%EC%9D%8C"},
+      {L"\U0001F3B5", "%F0%9F%8E%B5"},
+      {L"\t", "%09"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(EscapedSettingText(c.text), c.escaped) << c.escaped;
+    EXPECT_EQ(UnescapedSettingText(WideFromText(c.escaped)), c.text) << c.escaped;
+  }
+}
+
+TEST_F(AppSettingsFile, DownloadsAtOnceClampedToOneToSixteen) {
+  EXPECT_EQ(ReadSavedDownloadsAtOnce(), 3) << "no file";
+  const struct {
+    const char* file;
+    int files;
+  } cases[] = {
+      {"[set]\r\ndownloads=5\r\n", 5},   {"[set]\r\ndownloads=1\r\n", 1},   {"[set]\r\ndownloads=16\r\n", 16},
+      {"[set]\r\ndownloads=0\r\n", 1},   {"[set]\r\ndownloads=-4\r\n", 1},  {"[set]\r\ndownloads=17\r\n", 16},
+      {"[set]\r\ndownloads=99999999999\r\n", 16}, {"[set]\r\ndownloads=\r\n", 3}, {"[set]\r\ndownloads=x\r\n", 1},
+  };
+  for (const auto& c : cases) {
+    WriteConfig(c.file);
+    EXPECT_EQ(ReadSavedDownloadsAtOnce(), c.files) << c.file;
+  }
+}

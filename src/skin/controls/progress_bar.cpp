@@ -45,6 +45,33 @@ void DrawPicture(gdip::Graphics& g, SkinImage which, float x, float y, float w, 
                  Gdiplus::RectF(0, 0, static_cast<float>(picture.Width()), static_cast<float>(picture.Height())), alpha);
 }
 
+// The track and the bar inside (0, 0, w, h) of `g`; `glow` is the highlight's place (x, width) or null.
+void DrawTrackAndBar(gdip::Graphics& g, float w, float h, double fraction, bool vertical, COLORREF barColour,
+                     const int* glow) {
+  g.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+  gdip::Path track = RoundedRect(0.5f, 0.5f, w - 2, h - 2, 5);
+  FillPathSolid(g, track, gdip::MakeArgb(90, 255, 255, 255));
+  g.SetClipPath(track);
+  DrawPicture(g, SkinImage::kGreyShade, 1, 1, w - 2, h - 2, 0.7f);
+  const float inner = (vertical ? h : w) - 4;
+  const float length = static_cast<float>(inner * fraction);
+  if (length >= 1) {
+    const float x = 2, y = vertical ? h - 2 - length : 2;
+    const float bw = vertical ? w - 4 : length, bh = vertical ? length : h - 4;
+    gdip::Path bar = RoundedRect(x, y, bw - 1, bh - 1, 4);
+    g.SetClipPath(bar);
+    FillRectSolid(g, ToArgb(barColour, 210), x, y, bw, bh);
+    DrawPicture(g, SkinImage::kWhiteGlow, x, y, bw, bh, 0.8f);
+    FillPathGradient(g, RectanglePath(x, y, bw, bh / 2), x, y, x, y + bh / 2, gdip::MakeArgb(150, 255, 255, 255),
+                     gdip::MakeArgb(30, 255, 255, 255));
+    if (glow) DrawPicture(g, SkinImage::kBlueGlow, static_cast<float>(glow[0]), y, static_cast<float>(glow[1]), bh, 0.9f);
+    g.SetClipPath(track);
+    DrawPathPen(g, bar, ToArgb(barColour, 230));
+  }
+  g.ResetClip();
+  DrawPathPen(g, track, gdip::MakeArgb(90, 0, 0, 0));
+}
+
 void PaintOn(HWND progress, HDC dc) {
   ProgressRecord* record = Record(progress);
   if (record == nullptr) return;
@@ -56,38 +83,28 @@ void PaintOn(HWND progress, HDC dc) {
   {
     gdip::Graphics g(image.Dc());
     FillBackground(g, progress, 0, 0, w, h, Skin().controlFillAlpha);
-    g.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
-    gdip::Path track = RoundedRect(0.5f, 0.5f, w - 2, h - 2, 5);
-    FillPathSolid(g, track, gdip::MakeArgb(90, 255, 255, 255));
-    g.SetClipPath(track);
-    DrawPicture(g, SkinImage::kGreyShade, 1, 1, w - 2, h - 2, 0.7f);
-    const double fraction = Fraction(progress);
-    const float inner = (record->vertical ? h : w) - 4;
-    const float length = static_cast<float>(inner * fraction);
-    if (length >= 1) {
-      const float x = record->vertical ? 2 : 2, y = record->vertical ? h - 2 - length : 2;
-      const float bw = record->vertical ? w - 4 : length, bh = record->vertical ? length : h - 4;
-      gdip::Path bar = RoundedRect(x, y, bw - 1, bh - 1, 4);
-      g.SetClipPath(bar);
-      FillRectSolid(g, ToArgb(record->barColour, 210), x, y, bw, bh);
-      DrawPicture(g, SkinImage::kWhiteGlow, x, y, bw, bh, 0.8f);
-      FillPathGradient(g, RectanglePath(x, y, bw, bh / 2), x, y, x, y + bh / 2, gdip::MakeArgb(150, 255, 255, 255),
-                       gdip::MakeArgb(30, 255, 255, 255));
-      if (record->timerOn) {
-        DrawPicture(g, SkinImage::kBlueGlow, static_cast<float>(record->glowPosition), y,
-                    static_cast<float>(record->glowWidth), bh, 0.9f);
-      }
-      g.SetClipPath(track);
-      DrawPathPen(g, bar, ToArgb(record->barColour, 230));
-    }
-    g.ResetClip();
-    DrawPathPen(g, track, gdip::MakeArgb(90, 0, 0, 0));
+    const int glow[2] = {record->glowPosition, record->glowWidth};
+    DrawTrackAndBar(g, w, h, Fraction(progress), record->vertical != 0, record->barColour,
+                    record->timerOn ? glow : nullptr);
   }
   BitBlt(dc, 0, 0, width, height, image.Dc(), 0, 0, SRCCOPY);
   CopyToBackBuffer(progress, image.Dc(), area);
 }
 
 }  // namespace
+
+void PaintProgressCell(HDC dc, const RECT& cell, double fraction) {
+  const int width = cell.right - cell.left, height = cell.bottom - cell.top;
+  if (width < 4 || height < 4) return;
+  gdip::Graphics g(dc);
+  gdip::Matrix shift;
+  if (!shift.Create() || !shift.Translate(static_cast<float>(cell.left), static_cast<float>(cell.top)) ||
+      !g.SetWorldTransform(shift)) {
+    return;
+  }
+  DrawTrackAndBar(g, static_cast<float>(width), static_cast<float>(height), fraction < 0 ? 0 : (fraction > 1 ? 1 : fraction),
+                  false, Skin().accentColour, nullptr);
+}
 
 void PaintProgress(HWND progress) {
   ScopedGetDC dc(progress);

@@ -20,6 +20,11 @@
 //   lumora_probe run-threads                how many threads the program has started and not yet ended
 //   lumora_probe memory                     peak working set, working set and private bytes of the program
 //   lumora_probe clipboard                  the clipboard's CF_UNICODETEXT as the system holds it, or exit 1
+//   lumora_probe downloads                  download window: left top right bottom visible(0/1), its total line,
+//                                           then every line (name, progress, size, speed, state; TAB between)
+//   lumora_probe download-rect ID           the download window's child ID: its screen rectangle
+//   lumora_probe dialog                     a message box of the program: left top right bottom, then its text
+//   lumora_probe dialog-button ID           that message box's button ID (IDYES 6, IDNO 7): its screen rectangle
 //   lumora_probe drain                      returns once the window's thread has handled every message posted
 //                                           to it before this call
 #include <fcntl.h>
@@ -451,10 +456,83 @@ int CommandRunThreads() {
   return 0;
 }
 
+HWND DownloadWindow() { return FindWindowW(L"LumoraDownloadWindow", nullptr); }
+
+int CommandDownloads() {
+  HWND window = DownloadWindow();
+  HWND list = window ? GetDlgItem(window, kDownloadListId) : nullptr;
+  HWND total = window ? GetDlgItem(window, kDownloadTotalId) : nullptr;
+  if (!list || !total) return 1;
+  RECT rect;
+  GetWindowRect(window, &rect);
+  std::string out = RectText(rect) + (IsWindowVisible(window) ? " 1\n" : " 0\n") + Utf8(KeptText(total)) + "\n";
+  RemoteBlock block(list, RemoteBlockSize());
+  if (!block.valid()) return 1;
+  LRESULT count = 0;
+  if (!SendWaiting(list, LVM_GETITEMCOUNT, 0, 0, &count)) return 1;
+  for (int row = 0; row < count; ++row) {
+    for (int column = 0; column < 5; ++column) {
+      std::wstring cell;
+      if (!RemoteCell(list, block, row, column, cell)) return 1;
+      out += (column ? "\t" : "") + Utf8(cell);
+    }
+    out += "\n";
+  }
+  Print(out);
+  return 0;
+}
+
+int CommandDownloadRect(int id) {
+  HWND window = DownloadWindow();
+  HWND child = window ? GetDlgItem(window, id) : nullptr;
+  if (!child || !IsWindowVisible(window)) return 1;
+  RECT rect;
+  GetWindowRect(child, &rect);
+  PrintLine(RectText(rect));
+  return 0;
+}
+
+// The visible message box owned by one of the program's windows.
+HWND MessageBoxWindow() {
+  HWND main = MainWindow();
+  if (!main) return nullptr;
+  DWORD pid = 0;
+  GetWindowThreadProcessId(main, &pid);
+  for (HWND w = FindWindowExW(nullptr, nullptr, L"#32770", nullptr); w; w = FindWindowExW(nullptr, w, L"#32770", nullptr)) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(w, &owner);
+    if (owner == pid && IsWindowVisible(w)) return w;
+  }
+  return nullptr;
+}
+
+int CommandDialog() {
+  HWND box = MessageBoxWindow();
+  if (!box) return 1;
+  RECT rect;
+  GetWindowRect(box, &rect);
+  // A message box shows its text in the static control of id 0xFFFF.
+  HWND text = GetDlgItem(box, 0xFFFF);
+  PrintLine(RectText(rect));
+  PrintLine(text ? Utf8(KeptText(text)) : std::string());
+  return 0;
+}
+
+int CommandDialogButton(int id) {
+  HWND box = MessageBoxWindow();
+  HWND button = box ? GetDlgItem(box, id) : nullptr;
+  if (!button) return 1;
+  RECT rect;
+  GetWindowRect(button, &rect);
+  PrintLine(RectText(rect));
+  return 0;
+}
+
 int Usage() {
   fputs(
       "usage: lumora_probe window|rect ID|text ID|status|watch-status MS TEXT|rows|row-rect N|list-state|"
-      "post ID|send ID|about|menu|focus|run-threads|memory\n",
+      "post ID|send ID|about|menu|focus|run-threads|memory|clipboard|drain|downloads|download-rect ID|dialog|"
+      "dialog-button ID\n",
       stderr);
   return 2;
 }
@@ -483,5 +561,9 @@ int wmain(int argc, wchar_t** argv) {
   if (command == L"memory") return CommandMemory();
   if (command == L"clipboard") return CommandClipboard();
   if (command == L"drain") return CommandDrain();
+  if (command == L"downloads") return CommandDownloads();
+  if (command == L"download-rect" && argc == 3) return CommandDownloadRect(number(2));
+  if (command == L"dialog") return CommandDialog();
+  if (command == L"dialog-button" && argc == 3) return CommandDialogButton(number(2));
   return Usage();
 }

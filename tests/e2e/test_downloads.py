@@ -1,0 +1,342 @@
+"""The window downloads the videos it lists: ListMenu's "下载全部视频" by a real right click and menu click, the
+download window's lines until "done", the files byte for byte as the site serves them; "全部停止" half-way with
+the partial files left, "继续" finishing them with ranged requests; closing while files download asks first.
+
+The site runs on a catalogue of its own (the bundled one plus two small playlists): a quick one with a name
+beyond GBK, and one whose files come at a capped rate. The download folder is set in config.ini so no picker
+shows."""
+import glob
+import json
+import os
+import shutil
+import sys
+import time
+import urllib.request
+
+from lumora_gui import (BundledSite, CLOSE_BUTTON, LAKE_BLUE, GuiTestCase, IDS, OUTPUT, ROOT, eventually, probe,
+                        probe_ok, screen_pixel, wait_until, xdotool)
+
+sys.path.insert(0, os.path.join(ROOT, "tools", "site"))
+import media  # noqa: E402  (the site's own file bytes)
+
+SITE = "127.0.0.1:%d" % BundledSite.PORT
+RATE_KIB = 64
+QUICK_PLAYLIST = "77"
+SLOW_PLAYLIST = "78"
+# Each video has one level, so a list run gives one row per video: (id, title, size).
+QUICK_VIDEOS = [("1000901", "小文件一", 300000), ("1000902", "Nuño 음악", 450001), ("1000903", "小文件三", 65536),
+                ("1000904", "小文件四", 200000)]
+SLOW_VIDEOS = [("1000911", "限速一", 600000), ("1000912", "限速二", 600000)]
+# A list whose second video's file-info reply comes late (the site's slow reply): the run is still going after
+# its first row.
+LATE_PLAYLIST = "79"
+LATE_VIDEOS = [("1000901", "小文件一", 300000), ("1000921", "晚到的歌", 100000), ("1000903", "小文件三", 65536)]
+SLOW_REPLY_MS = 6000
+# A list whose first file is on a server that never answers (the site's silent route).
+SILENT_PLAYLIST = "80"
+SILENT_VIDEO = ("1000931", "不回应的歌", 100000)
+ANSWER_WITHIN_S = 2.0
+QUALITY = "高清"
+DOWNLOAD_ALL_ITEM = 8  # ListMenu's eighth item
+DONE_WAIT_S = 60
+
+
+def write_catalogue(path):
+    with open(os.path.join(ROOT, "tools", "site", "catalogue.json"), encoding="utf-8") as f:
+        catalogue = json.load(f)
+    for videos, playlist, title in ((QUICK_VIDEOS, QUICK_PLAYLIST, "下载测试"), (SLOW_VIDEOS, SLOW_PLAYLIST, "限速下载")):
+        for vid, name, size in videos:
+            catalogue["videos"].append({"id": vid, "title": name, "artist": "测试",
+                                        "levels": [{"name": QUALITY, "size": size}]})
+        catalogue["playlists"][playlist] = {"title": title, "videos": [v[0] for v in videos]}
+    for vid, _, _ in SLOW_VIDEOS:
+        catalogue["mediaFaults"][vid] = "slow"
+    vid, name, size = LATE_VIDEOS[1]
+    catalogue["videos"].append({"id": vid, "title": name, "artist": "测试", "levels": [{"name": QUALITY, "size": size}]})
+    catalogue["faults"][vid] = "slow"
+    catalogue["playlists"][LATE_PLAYLIST] = {"title": "晚到", "videos": [v[0] for v in LATE_VIDEOS]}
+    vid, name, size = SILENT_VIDEO
+    catalogue["videos"].append({"id": vid, "title": name, "artist": "测试",
+                                "levels": [{"name": QUALITY, "size": size, "path": "/fault/silent"}]})
+    catalogue["playlists"][SILENT_PLAYLIST] = {"title": "不回应", "videos": [vid, QUICK_VIDEOS[3][0]]}
+    with open(path, "w", encoding="utf-8") as f:
+        json.dump(catalogue, f, ensure_ascii=False)
+
+
+_sites = []
+
+
+def setUpModule():
+    if not OUTPUT:
+        return
+    os.makedirs(OUTPUT, exist_ok=True)
+    catalogue = os.path.join(OUTPUT, "downloads-catalogue.json")
+    write_catalogue(catalogue)
+    _sites.append(BundledSite("downloads", "--catalogue", catalogue, "--media-rate-kib", RATE_KIB,
+                              "--slow-ms", SLOW_REPLY_MS))
+
+
+def tearDownModule():
+    while _sites:
+        _sites.pop().stop()
+
+
+def site_get(path):
+    with urllib.request.urlopen("http://%s%s" % (SITE, path), timeout=10) as reply:
+        return reply.read()
+
+
+def silent_connections():
+    return json.loads(site_get("/__silent"))["holding"]
+
+
+def media_requests():
+    """(path, Range header or None) of every GET under /media since the log was cleared."""
+    found = []
+    for line in site_get("/__log").decode("utf-8").splitlines():
+        entry = json.loads(line)
+        if entry["method"] == "GET" and entry["path"].startswith("/media/"):
+            ranges = [h.split(":", 1)[1].strip() for h in entry["headers"] if h.lower().startswith("range:")]
+            found.append((entry["path"], ranges[0] if ranges else None))
+    return found
+
+
+def file_name(title):
+    return "%s-%s.mp4" % (QUALITY, title)
+
+
+def expected_bytes(vid, size):
+    return media.media_bytes("/media/%s/1.mp4" % vid, 0, size)
+
+
+def wine_path(path):
+    return "Z:" + path.replace("/", "\\")
+
+
+def screen_click(rect, button=1):
+    left, top, right, bottom = rect
+    xdotool("mousemove", (left + right) // 2, (top + bottom) // 2, "click", button)
+
+
+class Downloads:
+    """The download window as the probe reads it."""
+
+    @staticmethod
+    def read():
+        code, out = probe("downloads")
+        if code != 0:
+            return None
+        lines = out.split("\n")
+        place = lines[0].split()
+        return {"visible": place[4] == "1", "total": lines[1],
+                "lines": [line.split("\t") for line in lines[2:] if line]}
+
+    @staticmethod
+    def states():
+        seen = Downloads.read()
+        return [line[4] for line in seen["lines"]] if seen else []
+
+    @staticmethod
+    def wait_states(expected, count, timeout=DONE_WAIT_S):
+        def reached():
+            states = Downloads.states()
+            return states if len(states) == count and all(s == expected for s in states) else None
+        try:
+            return wait_until(reached, timeout=timeout, interval=0.2, what="every line %r" % expected)
+        except AssertionError:
+            raise AssertionError("lines: %r" % (Downloads.read() or {}).get("lines"))
+
+    @staticmethod
+    def click_button(id_name):
+        screen_click(tuple(int(v) for v in probe_ok("download-rect", IDS[id_name]).split()))
+
+
+class DownloadCase(GuiTestCase):
+    """A scenario with a download folder of its own."""
+
+    def setUp(self):
+        site_get("/__log/clear")
+        self.folder = os.path.join(OUTPUT, "%s-files" % self.id().split(".")[-1])
+        shutil.rmtree(self.folder, ignore_errors=True)
+        os.makedirs(self.folder)
+
+    def start(self, playlist, name=None, config=None):
+        if config is None:
+            config = "[set]\r\ndownloaddir=%s\r\n" % wine_path(self.folder)
+        lumora = self.session(config=config or None, name=name)
+        lumora.enter_address("http://%s/playlist/%s" % (SITE, playlist))
+        count = len(QUICK_VIDEOS if playlist == QUICK_PLAYLIST else SLOW_VIDEOS)
+        wait_until(lambda: len(lumora.rows()) == count, what="%d rows" % count)
+        lumora.wait_runs_ended()
+        return lumora
+
+    @staticmethod
+    def choose_download_all(lumora):
+        """A right click on the first row, then a click on "下载全部视频"."""
+        left, top, right, bottom = lumora.open_list_menu(0)
+        item = (bottom - top) / 8
+        xdotool("mousemove", (left + right) // 2, int(top + item * (DOWNLOAD_ALL_ITEM - 0.5)), "click", 1)
+        wait_until(lambda: lumora.menu_rect() is None, what="menu closed")
+
+    def download_all(self, lumora):
+        """"下载全部视频" from the list menu; returns once the download window shows."""
+        self.choose_download_all(lumora)
+        wait_until(lambda: (Downloads.read() or {}).get("visible"), what="download window")
+
+    def assert_files_exact(self, videos):
+        for vid, title, size in videos:
+            with open(os.path.join(self.folder, file_name(title)), "rb") as f:
+                self.assertEqual(f.read(), expected_bytes(vid, size), title)
+        self.assertEqual(sorted(os.listdir(self.folder)), sorted(file_name(t) for _, t, _ in videos))
+
+    def part_sizes(self):
+        return {os.path.basename(p): os.path.getsize(p) for p in glob.glob(os.path.join(self.folder, "*.part"))}
+
+
+class DownloadTest(DownloadCase):
+
+    def test_download_all_fetches_every_listed_file_byte_for_byte(self):
+        lumora = self.start(QUICK_PLAYLIST)
+        normal_status = lumora.status()
+        self.download_all(lumora)
+        Downloads.wait_states("done", len(QUICK_VIDEOS))
+        self.assert_files_exact(QUICK_VIDEOS)
+        seen = Downloads.read()
+        self.assertEqual([line[0] for line in seen["lines"]], [file_name(t) for _, t, _ in QUICK_VIDEOS])
+        # The window is the skin's, in the theme colour: a point of its surface right of the buttons.
+        left, top = (int(v) for v in probe_ok("downloads").split()[:2])
+        eventually(lambda: self.assertEqual(screen_pixel(left + 500, top + 310), LAKE_BLUE))
+        self.assertTrue(all(line[1] == "100%" for line in seen["lines"]), seen["lines"])
+        self.assertTrue(seen["total"].startswith("下载 4/4 个文件，"), seen["total"])
+        self.assertTrue(seen["total"].endswith("100%"), seen["total"])
+        # Once nothing downloads, StatusLine has its own text again.
+        wait_until(lambda: lumora.status() == normal_status, what="status back to %r" % normal_status)
+
+    def test_download_all_during_a_run_takes_the_rows_it_adds_later(self):
+        lumora = self.session(config="[set]\r\ndownloaddir=%s\r\n" % wine_path(self.folder))
+        lumora.enter_address("http://%s/playlist/%s" % (SITE, LATE_PLAYLIST))
+        wait_until(lambda: len(lumora.rows()) == 1, what="the first row")
+        self.download_all(lumora)
+        self.assertEqual(len(lumora.rows()), 1, "the run still waits for its second video")
+        Downloads.wait_states("done", len(LATE_VIDEOS))
+        self.assertEqual([line[0] for line in Downloads.read()["lines"]], [file_name(t) for _, t, _ in LATE_VIDEOS])
+        self.assert_files_exact(LATE_VIDEOS)
+
+    def test_a_stalled_server_holds_neither_the_window_nor_the_close(self):
+        lumora = self.start(SILENT_PLAYLIST)
+        normal_status = lumora.status()
+        self.download_all(lumora)
+        wait_until(lambda: Downloads.states()[1:] == ["done"], timeout=DONE_WAIT_S, what="the other file done")
+        wait_until(lambda: silent_connections() > 0, what="the silent server holding a download")
+        self.assertEqual(Downloads.states()[0], "downloading")
+
+        Downloads.click_button("kStopAllButtonId")
+        # The stalled transfer ends only at its receive time-out; the window answers meanwhile, and nothing counts
+        # as downloading any more.
+        wait_until(lambda: lumora.status() == normal_status, what="status back to %r" % normal_status)
+        started = time.monotonic()
+        probe_ok("send", 0)
+        self.assertLess(time.monotonic() - started, ANSWER_WITHIN_S)
+        self.assertGreater(silent_connections(), 0)
+
+        # Nothing to ask about: the program ends at once, the stalled thread with it.
+        lumora.click(*CLOSE_BUTTON)
+        closed = time.monotonic()
+        lumora.wait_ended(timeout=10)
+        self.assertLess(time.monotonic() - closed, 5.0)
+        wait_until(lambda: silent_connections() == 0, what="the connection let go")
+
+    def test_stop_all_keeps_partial_files_and_go_on_finishes_them(self):
+        lumora = self.start(SLOW_PLAYLIST)
+        self.download_all(lumora)
+        # Half-way or so: the first files have a good part of their bytes.
+        wait_until(lambda: any(size >= 200000 for size in self.part_sizes().values()), timeout=DONE_WAIT_S,
+                   interval=0.1, what="partial files growing")
+        self.assertTrue(lumora.status().startswith("下载 0/2 个文件，"), lumora.status())
+        lumora.screenshot("downloading")
+        Downloads.click_button("kStopAllButtonId")
+        Downloads.wait_states("failed: cancelled", len(SLOW_VIDEOS))
+        parts = self.part_sizes()
+        self.assertTrue(parts, os.listdir(self.folder))
+        self.assertTrue(all(0 < size < 600000 for size in parts.values()), parts)
+        # Nothing grows any more.
+        stopped = self.part_sizes()
+        lumora.wait_runs_ended()
+        self.assertEqual(self.part_sizes(), stopped)
+
+        site_get("/__log/clear")
+        Downloads.click_button("kGoOnButtonId")
+        Downloads.wait_states("done", len(SLOW_VIDEOS))
+        self.assert_files_exact(SLOW_VIDEOS)
+        # Every partial file was continued from where it stood, not fetched again.
+        ranged = {path: value for path, value in media_requests()}
+        for name, size in stopped.items():
+            vid = next(v for v, t, _ in SLOW_VIDEOS if file_name(t) + ".part" == name)
+            self.assertEqual(ranged.get("/media/%s/1.mp4" % vid), "bytes=%d-" % size, ranged)
+
+    def test_closing_while_downloading_asks_and_yes_keeps_partial_files_for_the_next_time(self):
+        lumora = self.start(SLOW_PLAYLIST)
+        self.download_all(lumora)
+        wait_until(lambda: any(size > 0 for size in self.part_sizes().values()), timeout=DONE_WAIT_S,
+                   interval=0.1, what="partial files")
+
+        # "No": everything goes on.
+        lumora.click(*CLOSE_BUTTON)
+        question = wait_until(lambda: probe("dialog")[1] if probe("dialog")[0] == 0 else None, what="question")
+        self.assertIn("还有文件正在下载", question)
+        screen_click(tuple(int(v) for v in probe_ok("dialog-button", 7).split()))  # IDNO
+        wait_until(lambda: probe("dialog")[0] != 0, what="question gone")
+        before = sum(self.part_sizes().values())
+        wait_until(lambda: sum(self.part_sizes().values()) > before, what="downloads going on")
+        self.assertTrue(lumora.alive())
+
+        # "Yes": the program ends, the partial files stay.
+        lumora.click(*CLOSE_BUTTON)
+        wait_until(lambda: probe("dialog")[0] == 0, what="question again")
+        screen_click(tuple(int(v) for v in probe_ok("dialog-button", 6).split()))  # IDYES
+        lumora.wait_ended(timeout=15)
+        parts = self.part_sizes()
+        self.assertTrue(parts and all(0 < size < 600000 for size in parts.values()), parts)
+
+        # The next download continues them.
+        site_get("/__log/clear")
+        again = self.start(SLOW_PLAYLIST, name=lumora.name + "-again")
+        self.download_all(again)
+        Downloads.wait_states("done", len(SLOW_VIDEOS))
+        self.assert_files_exact(SLOW_VIDEOS)
+        ranged = {path: value for path, value in media_requests()}
+        for name, size in parts.items():
+            vid = next(v for v, t, _ in SLOW_VIDEOS if file_name(t) + ".part" == name)
+            self.assertEqual(ranged.get("/media/%s/1.mp4" % vid), "bytes=%d-" % size, ranged)
+
+
+class FolderPickerTest(DownloadCase):
+    """No folder saved: the first download asks with the folder picker, which opens in the run directory's "下载"
+    folder; the folder chosen (a name beyond GBK) is saved and the files go there; the next download asks no
+    more."""
+
+    def test_first_download_asks_for_the_folder_and_saves_it(self):
+        picked = os.path.join(self.folder, "Nuño 음악")
+        os.makedirs(picked)
+        lumora = self.start(QUICK_PLAYLIST, config="")
+        self.choose_download_all(lumora)
+        wait_until(lambda: probe("dialog")[0] == 0, what="folder picker")
+        self.assertTrue(os.path.isdir(os.path.join(lumora.folder, "下载")), os.listdir(lumora.folder))
+        lumora.screenshot("picker")
+        # The folder's path typed into the picker's name field (pasted: it holds Korean), then Enter.
+        lumora.paste(wine_path(picked))
+        lumora.key("Return")
+        wait_until(lambda: (Downloads.read() or {}).get("visible"), what="download window")
+        Downloads.wait_states("done", len(QUICK_VIDEOS))
+        self.folder = picked
+        self.assert_files_exact(QUICK_VIDEOS)
+        with open(lumora.config_path, "rb") as f:
+            config = f.read()
+        self.assertIn(b"downloaddir=" + wine_path(picked).replace("ñ", "%C3%B1").replace(
+            "음악", "%EC%9D%8C%EC%95%85").encode("ascii") + b"\r\n", config)
+
+        # The saved folder is taken without asking; the files there are already whole.
+        self.choose_download_all(lumora)
+        Downloads.wait_states("done", 2 * len(QUICK_VIDEOS))
+        self.assertNotEqual(probe("dialog")[0], 0)
+        self.assert_files_exact(QUICK_VIDEOS)
