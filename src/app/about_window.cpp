@@ -8,7 +8,7 @@
 #include "app/settings_file.h"
 #include "app/skin_hooks.h"
 #include "app/theme_cycle.h"
-#include "web/wide_text_win.h"
+#include "app/window_parts.h"
 
 namespace {
 
@@ -18,10 +18,7 @@ constexpr int kHeight = 194;
 // The about window is themed a little off the main colour.
 constexpr int kAboutColourOffset = 10;
 
-struct Place {
-  int left, top, width, height;
-};
-constexpr Place kTextBoxPlace = {8, 32, 328, 152};
+constexpr ControlPlace kTextBoxPlace = {8, 32, 328, 152};
 
 }  // namespace
 
@@ -32,12 +29,10 @@ int AboutColour(int savedColour) {
 namespace {
 
 void CreateTextBox(HWND window) {
-  HWND box = CreateWindowExW(
-      WS_EX_CLIENTEDGE, L"Edit", WideFromText(kAboutText).c_str(),
-      WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_LEFT | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN, kTextBoxPlace.left,
-      kTextBoxPlace.top, kTextBoxPlace.width, kTextBoxPlace.height, window,
-      reinterpret_cast<HMENU>(static_cast<INT_PTR>(kAboutTextBoxId)), GetModuleHandleW(nullptr), nullptr);
-  SendMessageW(box, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+  HWND box = CreateChildControl(window, WS_EX_CLIENTEDGE, L"Edit", kAboutText,
+                                WS_VSCROLL | ES_LEFT | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN, kTextBoxPlace,
+                                kAboutTextBoxId);
+  UseDefaultGuiFont(box);
 }
 
 // Creation handler: the text box first, so skinning finds it.
@@ -65,21 +60,11 @@ LRESULT CALLBACK AboutWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
-bool RegisterAboutWindowClass(HINSTANCE instance) {
-  WNDCLASSEXW windowClass = {};
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = AboutWindowProc;
-  windowClass.hInstance = instance;
-  windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
-  windowClass.lpszClassName = kAboutWindowClass;
-  return RegisterClassExW(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-}
-
 }  // namespace
 
 void OpenAboutWindow(HWND owner) {
   HINSTANCE instance = GetModuleHandleW(nullptr);
-  if (!RegisterAboutWindowClass(instance)) return;
+  if (!RegisterProgramWindowClass(instance, kAboutWindowClass, AboutWindowProc)) return;
   // No caption, border, minimize or maximize box: the skin's caption offers only the close button.
   const int left = (GetSystemMetrics(SM_CXSCREEN) - kWidth) / 2;
   const int top = (GetSystemMetrics(SM_CYSCREEN) - kHeight) / 2;

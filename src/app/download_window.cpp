@@ -8,6 +8,7 @@
 #include "app/plain_look.h"
 #include "app/skin_hooks.h"
 #include "app/wide_buffer.h"
+#include "app/window_parts.h"
 #include "web/wide_text_win.h"
 
 namespace {
@@ -19,11 +20,8 @@ constexpr UINT_PTR kRefreshTimerId = 1;
 // At most ten refreshes a second: each one redraws the list's rows in view over the skin.
 constexpr UINT kRefreshIntervalMs = 100;
 
-struct Place {
-  int left, top, width, height;
-};
-constexpr Place kListPlace = {10, 34, 540, 224};
-constexpr Place kTotalPlace = {12, 264, 536, 22};
+constexpr ControlPlace kListPlace = {10, 34, 540, 224};
+constexpr ControlPlace kTotalPlace = {12, 264, 536, 22};
 constexpr int kButtonTop = 296;
 constexpr int kButtonWidth = 100;
 constexpr int kButtonHeight = 28;
@@ -31,11 +29,7 @@ constexpr int kButtonGap = 12;
 
 enum Column { kNameColumn, kProgressColumn, kSizeColumn, kSpeedColumn, kStateColumn, kColumnCount };
 
-struct ColumnSpec {
-  const char* header;
-  int width;
-};
-constexpr ColumnSpec kColumns[kColumnCount] = {
+constexpr ListColumn kColumns[kColumnCount] = {
     {kFileColumnHeader, 170}, {kProgressColumnHeader, 90}, {kDownloadSizeColumnHeader, 100},
     {kSpeedColumnHeader, 70}, {kStateColumnHeader, 106},
 };
@@ -51,12 +45,11 @@ constexpr ButtonSpec kButtons[] = {
     {kClearFinishedButtonId, kClearFinishedButtonText},
 };
 
+// Every control of the window in the dialog font.
 HWND CreateChild(HWND parent, DWORD exStyle, const wchar_t* className, const std::string& text, DWORD style,
-                 const Place& place, int id) {
-  HWND child = CreateWindowExW(exStyle, className, WideFromText(text).c_str(), WS_CHILD | WS_VISIBLE | style,
-                               place.left, place.top, place.width, place.height, parent,
-                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
-  SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+                 const ControlPlace& place, int id) {
+  HWND child = CreateChildControl(parent, exStyle, className, text, style, place, id);
+  UseDefaultGuiFont(child);
   return child;
 }
 
@@ -66,16 +59,7 @@ HWND CreateLineList(HWND parent) {
                           kDownloadListId);
   const DWORD extended = LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER;
   SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, extended, extended);
-  for (int i = 0; i < kColumnCount; ++i) {
-    std::wstring header = WideFromText(kColumns[i].header);
-    LVCOLUMNW column = {};
-    column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
-    column.fmt = LVCFMT_LEFT;
-    column.cx = kColumns[i].width;
-    column.pszText = &header[0];
-    column.iSubItem = i;
-    SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&column));
-  }
+  InsertListColumns(list, kColumns, kColumnCount);
   return list;
 }
 
@@ -95,22 +79,12 @@ std::string CellText(const DownloadLine& line, int column) {
   return {};
 }
 
-bool RegisterDownloadWindowClass(HINSTANCE instance, WNDPROC procedure) {
-  WNDCLASSEXW windowClass = {};
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = procedure;
-  windowClass.hInstance = instance;
-  windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
-  windowClass.lpszClassName = kDownloadWindowClass;
-  return RegisterClassExW(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-}
-
 }  // namespace
 
 bool DownloadWindow::Create(HWND owner, DownloadRuns& runs, Refreshed refreshed) {
   if (window_) return true;
   HINSTANCE instance = GetModuleHandleW(nullptr);
-  if (!RegisterDownloadWindowClass(instance, WindowProc)) return false;
+  if (!RegisterProgramWindowClass(instance, kDownloadWindowClass, WindowProc)) return false;
   runs_ = &runs;
   refreshed_ = std::move(refreshed);
   RECT ownerPlace = {};
@@ -189,8 +163,8 @@ LRESULT DownloadWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam
 void DownloadWindow::OnCreate() {
   list_ = CreateLineList(window_);
   // WS_EX_TRANSPARENT tells the skin engine to draw the window behind the label.
-  total_ = CreateChild(window_, WS_EX_TRANSPARENT, WC_STATICW, "", SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX,
-                       kTotalPlace, kDownloadTotalId);
+  total_ = CreateChild(window_, WS_EX_TRANSPARENT, WC_STATICW, "", SS_LEFT | SS_CENTERIMAGE | SS_NOPREFIX, kTotalPlace,
+                       kDownloadTotalId);
   int left = kListPlace.left;
   for (const ButtonSpec& button : kButtons) {
     CreateChild(window_, 0, WC_BUTTONW, button.text, WS_TABSTOP | BS_PUSHBUTTON,
@@ -242,9 +216,9 @@ void DownloadWindow::FillCell(NMLVDISPINFOW& cell) {
   if (!(cell.item.mask & LVIF_TEXT) || !cell.item.pszText || cell.item.cchTextMax <= 0) return;
   const auto& lines = runs_->Lines();
   const int row = cell.item.iItem;
-  const std::wstring text =
-      row >= 0 && static_cast<size_t>(row) < lines.size() ? WideFromText(CellText(lines[row], cell.item.iSubItem))
-                                                          : std::wstring();
+  const std::wstring text = row >= 0 && static_cast<size_t>(row) < lines.size()
+                                ? WideFromText(CellText(lines[row], cell.item.iSubItem))
+                                : std::wstring();
   CopyToWideBuffer(text, cell.item.pszText, static_cast<size_t>(cell.item.cchTextMax));
 }
 
@@ -283,9 +257,9 @@ void DownloadWindow::Refresh() {
   // LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL: the view stays where the user left it.
   SendMessageW(list_, LVM_SETITEMCOUNT, lines.size(), LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
   InvalidateRect(list_, nullptr, FALSE);
-  const std::wstring total = lines.empty() ? std::wstring()
-                                           : WideFromText(DownloadTotalText(runs_->Totals(),
-                                                                            static_cast<int>(lines.size()), true));
+  const std::wstring total =
+      lines.empty() ? std::wstring()
+                    : WideFromText(DownloadTotalText(runs_->Totals(), static_cast<int>(lines.size()), true));
   if (total != totalShown_) {
     totalShown_ = total;
     SetWindowTextW(total_, total.c_str());

@@ -3,7 +3,6 @@
 #include <commctrl.h>
 
 #include "../../assets/app_resources.h"
-#include "image/resource_bytes.h"
 #include "app/command_ids.h"
 #include "app/gbk_files.h"
 #include "app/list_tips.h"
@@ -14,6 +13,8 @@
 #include "app/skin_hooks.h"
 #include "app/theme_cycle.h"
 #include "app/version.h"
+#include "app/window_parts.h"
+#include "image/resource_bytes.h"
 #include "web/wide_text_win.h"
 
 namespace {
@@ -25,18 +26,11 @@ constexpr int kCloseEffectShrinkAndFade = 2;
 constexpr UINT_PTR kUrlBoxSubclassId = 1;
 
 bool RegisterMainWindowClass(HINSTANCE instance, WNDPROC procedure) {
-  WNDCLASSEXW windowClass = {};
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = procedure;
-  windowClass.hInstance = instance;
-  windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
   // The taskbar's and Alt+Tab's pictures; shared resources, which the system frees.
-  windowClass.hIcon = LoadIconW(instance, L"DEFAULT_ICON");
-  windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance, L"DEFAULT_ICON", IMAGE_ICON,
-                                                      GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
-                                                      LR_SHARED));
-  windowClass.lpszClassName = kMainWindowClass;
-  return RegisterClassExW(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+  const HICON icon = LoadIconW(instance, L"DEFAULT_ICON");
+  const auto smallIcon = static_cast<HICON>(LoadImageW(
+      instance, L"DEFAULT_ICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+  return RegisterProgramWindowClass(instance, kMainWindowClass, procedure, icon, smallIcon);
 }
 
 }  // namespace
