@@ -192,6 +192,13 @@ class DownloadCase(GuiTestCase):
     def part_sizes(self):
         return {os.path.basename(p): os.path.getsize(p) for p in glob.glob(os.path.join(self.folder, "*.part"))}
 
+    def assert_continued_from(self, parts):
+        """Every partial file was continued from where it stood (a ranged request), not fetched again."""
+        ranged = {path: value for path, value in media_requests()}
+        for name, size in parts.items():
+            vid = next(v for v, t, _ in SLOW_VIDEOS if file_name(t) + ".part" == name)
+            self.assertEqual(ranged.get("/media/%s/1.mp4" % vid), "bytes=%d-" % size, ranged)
+
 
 class DownloadTest(DownloadCase):
 
@@ -268,11 +275,7 @@ class DownloadTest(DownloadCase):
         Downloads.click_button("kGoOnButtonId")
         Downloads.wait_states("done", len(SLOW_VIDEOS))
         self.assert_files_exact(SLOW_VIDEOS)
-        # Every partial file was continued from where it stood, not fetched again.
-        ranged = {path: value for path, value in media_requests()}
-        for name, size in stopped.items():
-            vid = next(v for v, t, _ in SLOW_VIDEOS if file_name(t) + ".part" == name)
-            self.assertEqual(ranged.get("/media/%s/1.mp4" % vid), "bytes=%d-" % size, ranged)
+        self.assert_continued_from(stopped)
 
     def test_closing_while_downloading_asks_and_yes_keeps_partial_files_for_the_next_time(self):
         lumora = self.start(SLOW_PLAYLIST)
@@ -304,10 +307,7 @@ class DownloadTest(DownloadCase):
         self.download_all(again)
         Downloads.wait_states("done", len(SLOW_VIDEOS))
         self.assert_files_exact(SLOW_VIDEOS)
-        ranged = {path: value for path, value in media_requests()}
-        for name, size in parts.items():
-            vid = next(v for v, t, _ in SLOW_VIDEOS if file_name(t) + ".part" == name)
-            self.assertEqual(ranged.get("/media/%s/1.mp4" % vid), "bytes=%d-" % size, ranged)
+        self.assert_continued_from(parts)
 
 
 class FolderPickerTest(DownloadCase):
