@@ -13,6 +13,11 @@ if [ -f "$LUMORA_ROOT/tools/site/server.py" ]; then
     >"$out/site.out" 2>&1 &
   site_pid=$!
   for _ in $(seq 50); do grep -q PORT= "$out/site.out" 2>/dev/null && break; sleep 0.1; done
+  # Without the site every WinINet test fails on its own with "connection failed"; say why once instead.
+  if ! grep -q PORT= "$out/site.out" 2>/dev/null; then
+    cat "$out/site.out" >&2
+    lumora_die "the bundled site did not start on port $LUMORA_SITE_PORT"
+  fi
 fi
 export LUMORA_SITE_LOG=$out/site-requests.jsonl LUMORA_TEST_OUTPUT=$out
 export WINEPATH=$build
