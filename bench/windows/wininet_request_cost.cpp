@@ -60,8 +60,8 @@ const BareSetup kBareSetups[] = {
 bool BareRequest(HINTERNET connection, const std::string& url, const BareSetup& setup) {
   WebRequest request(url, {});
   const DWORD flags = (request.Flags() & ~setup.dropFlags) | setup.addFlags;
-  InternetHandle handle(HttpOpenRequestW(connection, L"GET", WideFromText(request.Path()).c_str(), L"HTTP/1.1",
-                                         nullptr, nullptr, flags, 0));
+  InternetHandle handle(HttpOpenRequestW(connection, L"GET", WideFromText(request.Path()).c_str(), L"HTTP/1.1", nullptr,
+                                         nullptr, flags, 0));
   if (!handle) return false;
   request.PrepareSend();
   const std::wstring headers = WideFromText(request.HeaderBlock());
@@ -90,9 +90,10 @@ int OnThreads(int videos, One one) {
 }
 
 void Report(const char* name, int round, int videos, double wall, double cpu, int failed) {
-  std::printf("{\"case\": \"%s\", \"round\": %d, \"videos\": %d, \"failed\": %d, \"wall_s\": %.3f, \"cpu_s\": %.3f, "
-              "\"cpu_ms_per_video\": %.2f}\n",
-              name, round, videos, failed, wall, cpu, cpu * 1000 / videos);
+  std::printf(
+      "{\"case\": \"%s\", \"round\": %d, \"videos\": %d, \"failed\": %d, \"wall_s\": %.3f, \"cpu_s\": %.3f, "
+      "\"cpu_ms_per_video\": %.2f}\n",
+      name, round, videos, failed, wall, cpu, cpu * 1000 / videos);
   std::fflush(stdout);
 }
 
@@ -127,8 +128,8 @@ int main(int argc, char** argv) {
     });
     for (const BareSetup& setup : kBareSetups) {
       Measure(setup.name, round, videos, [&] {
-        InternetHandle internet(InternetOpenW(WideFromText(probe.UserAgent()).c_str(), INTERNET_OPEN_TYPE_DIRECT,
-                                              nullptr, nullptr, 0));
+        InternetHandle internet(
+            InternetOpenW(WideFromText(probe.UserAgent()).c_str(), INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0));
         InternetHandle connection(InternetConnectW(internet.get(), WideFromText(probe.Host()).c_str(),
                                                    static_cast<INTERNET_PORT>(probe.Port()), L"", L"",
                                                    INTERNET_SERVICE_HTTP, 0, 0));

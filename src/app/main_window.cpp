@@ -119,8 +119,8 @@ void MainWindow::OnCreate() {
   // with every video. The window is found through the controls' GWLP_USERDATA, which is the application's.
   for (HWND control : {controls_.urlBox, controls_.urlBoxEdit}) {
     SetWindowLongPtrW(control, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    const auto previous = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(UrlBoxProc)));
+    const auto previous =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(UrlBoxProc)));
     (control == controls_.urlBox ? urlBoxPrevious_ : urlBoxEditPrevious_) = previous;
   }
 
