@@ -23,6 +23,7 @@ constexpr wchar_t kMainWindowClass[] = L"LumoraMainWindow";
 constexpr int kWidth = 700;
 constexpr int kHeight = 436;
 constexpr int kCloseEffectShrinkAndFade = 2;
+constexpr UINT_PTR kUrlBoxSubclassId = 1;
 
 bool RegisterMainWindowClass(HINSTANCE instance, WNDPROC procedure) {
   // The taskbar's and Alt+Tab's pictures; shared resources, which the system frees.
@@ -114,15 +115,8 @@ void MainWindow::OnCreate() {
   menus_ = CreateMainMenus();
   results_.Attach(window_, controls_, menus_);
   results_.NoteOwnCopiesIn(&clipboardWatch_);
-  // UrlBox's procedure is replaced and chained to, the way the skin extends every control. SetWindowSubclass
-  // would find its chain through a window property on every message, and a run asks UrlBox for its history
-  // with every video. The window is found through the controls' GWLP_USERDATA, which is the application's.
-  for (HWND control : {controls_.urlBox, controls_.urlBoxEdit}) {
-    SetWindowLongPtrW(control, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    const auto previous =
-        reinterpret_cast<WNDPROC>(SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(UrlBoxProc)));
-    (control == controls_.urlBox ? urlBoxPrevious_ : urlBoxEditPrevious_) = previous;
-  }
+  SetWindowSubclass(controls_.urlBox, UrlBoxProc, kUrlBoxSubclassId, reinterpret_cast<DWORD_PTR>(this));
+  SetWindowSubclass(controls_.urlBoxEdit, UrlBoxProc, kUrlBoxSubclassId, reinterpret_cast<DWORD_PTR>(this));
 
   SetConfigPath(ProgramDirectory());
   const int colour = ReadSavedThemeColour();
@@ -209,9 +203,9 @@ void MainWindow::OnCommand(int id) {
   }
 }
 
-LRESULT CALLBACK MainWindow::UrlBoxProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
-  MainWindow* window = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(control, GWLP_USERDATA));
-  const WNDPROC previous = control == window->controls_.urlBox ? window->urlBoxPrevious_ : window->urlBoxEditPrevious_;
+LRESULT CALLBACK MainWindow::UrlBoxProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                        DWORD_PTR self) {
+  MainWindow* window = reinterpret_cast<MainWindow*>(self);
   switch (message) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:  // the second press of a double click
@@ -224,6 +218,10 @@ LRESULT CALLBACK MainWindow::UrlBoxProc(HWND control, UINT message, WPARAM wPara
       // Enter has done its work at WM_KEYDOWN; a single-line edit field would only beep at it.
       if (control == window->controls_.urlBoxEdit && (wParam == '\r' || wParam == '\n')) return 0;
       break;
+    case WM_NCDESTROY:
+      // The pair of OnCreate's SetWindowSubclass, for UrlBox and its edit field alike.
+      RemoveWindowSubclass(control, UrlBoxProc, id);
+      break;
   }
-  return CallWindowProcW(previous, control, message, wParam, lParam);
+  return DefSubclassProc(control, message, wParam, lParam);
 }

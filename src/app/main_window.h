@@ -36,7 +36,8 @@ class MainWindow {
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  static LRESULT CALLBACK UrlBoxProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK UrlBoxProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                     DWORD_PTR self);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
   // main_window.cpp: creation, painting, messages
@@ -96,9 +97,6 @@ class MainWindow {
 
   HWND window_ = nullptr;
   MainWindowControls controls_;
-  // The procedures UrlBoxProc took the place of, for UrlBox and its edit field.
-  WNDPROC urlBoxPrevious_ = nullptr;
-  WNDPROC urlBoxEditPrevious_ = nullptr;
   MainMenus menus_;
   MainWindowResults results_;
   RunLauncher runs_;
