@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "bench_clock.h"
+#include "resolve/run_settings.h"
+#include "resolve/service_address.h"
 #include "web/internet_handle_win.h"
 #include "web/web_access.h"
 #include "web/web_request.h"
@@ -38,8 +40,9 @@ double ProcessSeconds() {
   return seconds(kernel) + seconds(user);
 }
 
-std::string VideoUrl(const std::string& site, int index) {
-  return "http://" + site + "/api/client/get-video-file-info?json=true&videoId=" + std::to_string(kFirstVideo + index);
+// The address a run asks for video `index` of the list.
+std::string VideoUrl(const RunSettings& settings, int index) {
+  return ServiceAddress(settings, std::to_string(kFirstVideo + index));
 }
 
 // A bare request: the program's flags for its address, less `dropFlags`, plus `addFlags`.
@@ -113,7 +116,8 @@ int Usage() {
 
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
-  const std::string site = argv[1];
+  RunSettings site;
+  site.siteHost = argv[1];
   const int videos = argc > 2 ? std::atoi(argv[2]) : 200;
   const int rounds = argc > 3 ? std::atoi(argv[3]) : 3;
   if (videos <= 0 || rounds <= 0) return Usage();
